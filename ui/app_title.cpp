@@ -1,0 +1,3 @@
+#include "app_title.h"
+
+QString ApplicationTitle(const QString &executablePath) { return executablePath; }

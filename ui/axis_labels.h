@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <vector>
+
+// Bounds that keep a pathological axis from stalling a paint.
+inline constexpr int MaxLabelsPerAxis = 2000;
+inline constexpr double MaxLabelSteps = 10000;    // at this many steps or more no label is shown
+inline constexpr double MinLabelStep = 1e-12;
+
+// The label step actually used on an axis of the given length, for labels of the given size
+// (text width on a horizontal axis, text height on a vertical one).
+double AxisLabelStep(double minimum, double maximum, double increment, double labelSizePx, double axisLengthPx);
+
+// The label values from the top down, placed by repeated subtraction; bounded.
+std::vector<double> AxisLabelValues(double minimum, double maximum, double step);
+
+// "#,##0.###"; a null thousands separator means no grouping; a value that rounds to zero is "0".
+QString FormatAxisLabel(double value, QChar decimalSeparator, QChar thousandsSeparator);

@@ -1,0 +1,28 @@
+#pragma once
+
+// Maps an axis's Minimum … Maximum linearly onto a pixel interval. When the two ends are
+// equal every value maps to the interval's middle.
+struct AxisMap {
+    double Minimum = 0;
+    double Maximum = 0;
+    double PixelStart = 0;   // where Minimum lands (left edge, or bottom edge for a vertical axis)
+    double PixelEnd = 0;     // where Maximum lands
+
+    double ToPixel(double value) const
+    {
+        if (Minimum == Maximum)
+            return (PixelStart + PixelEnd) / 2;
+        // long double: a span such as -1e308 … 1e308 overflows a double
+        const long double span = static_cast<long double>(Maximum) - Minimum;
+        const long double t = (static_cast<long double>(value) - Minimum) / span;
+        return static_cast<double>(PixelStart + t * (static_cast<long double>(PixelEnd) - PixelStart));
+    }
+
+    double ToValue(double pixel) const
+    {
+        if (PixelStart == PixelEnd)
+            return Minimum;
+        const long double t = (static_cast<long double>(pixel) - PixelStart) / (static_cast<long double>(PixelEnd) - PixelStart);
+        return static_cast<double>(Minimum + t * (static_cast<long double>(Maximum) - Minimum));
+    }
+};

@@ -1,0 +1,6 @@
+#include "line_path.h"
+
+#include "line_series.h"
+
+std::vector<QPolygonF> LinePath(const TLineSeries &, const AxisMap &, const AxisMap &, const QRectF &, double) { return {}; }
+std::vector<QPolygonF> FullLinePath(const TLineSeries &, const AxisMap &, const AxisMap &, const QRectF &, double) { return {}; }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "axis_map.h"
+
+#include <QPolygonF>
+#include <QRectF>
+
+#include <vector>
+
+class TLineSeries;
+
+// The series' line as drawn: polylines in device pixels with vertices snapped to the device
+// pixel grid, chosen by the drawing rules (entry interpolated at the axis's left end, last
+// point the first at or beyond Maximum) and clipped mathematically to clipRect (the control,
+// in logical pixels). The maps give logical pixels; devicePixelRatio scales them.
+//
+// LinePath keeps per device column only the first, lowest, highest and last point (found
+// through the series' block index); FullLinePath keeps every point. Drawn as aliased
+// one-pixel polylines, the two give the same pixels.
+std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
+                                const QRectF &clipRect, double devicePixelRatio);
+std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
+                                    const QRectF &clipRect, double devicePixelRatio);
