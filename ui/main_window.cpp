@@ -13,7 +13,3 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::FormCreate(QObject *) {}
-void TForm1::Button1Click(QObject *) {}
-void TForm1::Button2Click(QObject *) {}
