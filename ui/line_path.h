@@ -2,11 +2,13 @@
 
 #include "axis_map.h"
 
+#include <QColor>
 #include <QPolygonF>
 #include <QRectF>
 
 #include <vector>
 
+class QPainter;
 class TLineSeries;
 
 // The series' line as drawn: polylines in device pixels with vertices snapped to the device
@@ -21,3 +23,8 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
                                 const QRectF &clipRect, double devicePixelRatio);
 std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                     const QRectF &clipRect, double devicePixelRatio);
+
+// Draws such polylines (device pixels) as an aliased line one device pixel wide, on a painter
+// whose device has the given pixel ratio; the painter's state is restored afterwards.
+void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylines, const QColor &colour,
+                  double devicePixelRatio);
