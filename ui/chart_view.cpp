@@ -22,3 +22,5 @@ TChart::~TChart()
 }
 
 QList<TChart::AxisLabel> TChart::AxisLabels(const TAxis &) const { return {}; }
+
+void TChart::ScheduleRepaint() { update(); }

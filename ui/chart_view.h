@@ -65,6 +65,10 @@ public:
 
     const QList<TLineSeries *> &Series() const { return series_; }
 
+    // Marks the chart for one repaint when control is back in the event loop; cheap enough to
+    // call for every added point.
+    void ScheduleRepaint();
+
 private:
     friend class TLineSeries;
     TAxis bottom_;
