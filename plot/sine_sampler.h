@@ -11,7 +11,9 @@ inline constexpr std::int64_t MaxSamplePoints = 100'000'000;
 
 // The most points the walk from xmin by step past xmax can yield, decided before the first
 // point. Throws ESamplingRefused for a walk that would never end or would exceed
-// MaxSamplePoints. Never refuses a walk that ends by itself within the limit.
+// MaxSamplePoints, and for a NaN or infinite argument. Never refuses a walk that ends by
+// itself within the limit. The bound is within a few points of the true count unless the
+// step is within a few spacings of doubles along the walk.
 std::int64_t PlannedSampleCount(double xmin, double xmax, double step);
 
 // Walks x from xmin by step until x exceeds xmax, calling consumer(x, sin x) for each point.
@@ -23,11 +25,24 @@ void SampleSine(double xmin, double xmax, double step, Consumer &&consumer);
 
 namespace sine_sampler_detail {
 [[noreturn]] void ThrowOverflow();
-double SineOf(double x);
+
+// Arguments of 2^63 and beyond are outside the range the sine is computed for: they give 0.
+inline double SineOf(double x) { return std::fabs(x) >= 0x1p63 ? 0.0 : std::sin(x); }
 }
 
 template <class Consumer>
 void SampleSine(double xmin, double xmax, double step, Consumer &&consumer)
 {
-    (void)xmin; (void)xmax; (void)step; (void)consumer;   // filled in by the plot model
+    // The guard refuses every walk that would not end; the countdown only backs it up, so
+    // that no rounding the bound overlooked can ever run the loop past it.
+    std::int64_t remaining = PlannedSampleCount(xmin, xmax, step);
+    double x = xmin;
+    for (;;) {
+        consumer(std::as_const(x), sine_sampler_detail::SineOf(x));
+        x += step;
+        if (!std::isfinite(x)) [[unlikely]]
+            sine_sampler_detail::ThrowOverflow();
+        if (x > xmax || --remaining == 0)
+            break;
+    }
 }

@@ -1,0 +1,276 @@
+#include "errors.h"
+#include "number_separators.h"
+#include "sine_sampler.h"
+
+#include <QTest>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+class tst_SineSampler : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void StartUpWalk();
+    void OnePoint_data();
+    void OnePoint();
+    void OverflowKeepsEarlierPoints_data();
+    void OverflowKeepsEarlierPoints();
+    void RefusedWalk_data();
+    void RefusedWalk();
+    void PlannedCountBoundsWalk_data();
+    void PlannedCountBoundsWalk();
+    void LimitItselfIsAllowed();
+};
+
+namespace {
+
+struct Point {
+    double X;
+    double Y;
+};
+
+quint64 Bits(double v) { return std::bit_cast<quint64>(v); }
+
+std::vector<Point> Sample(double xmin, double xmax, double step)
+{
+    std::vector<Point> points;
+    SampleSine(xmin, xmax, step, [&](double x, double y) { points.push_back({x, y}); });
+    return points;
+}
+
+// The walk the sampler must reproduce, stepped here by plain addition and cut off well
+// beyond any row's count.
+std::vector<double> ExpectedXs(double xmin, double xmax, double step)
+{
+    std::vector<double> xs;
+    double x = xmin;
+    do {
+        xs.push_back(x);
+        x += step;
+    } while (std::isfinite(x) && x <= xmax && xs.size() < 10'000'000);
+    return xs;
+}
+
+const double Inf = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const QString NoBreakSpace = QStringLiteral("\u00A0");
+
+}  // namespace
+
+// The messages show numbers as the fields do.
+void tst_SineSampler::init() { SetCurrentSeparators({u'.', u','}); }
+
+// The start-up texts read back: 1257 points from -6.28318530717959 up to just below xmax.
+void tst_SineSampler::StartUpWalk()
+{
+    const double xmin = -6.28318530717959, xmax = 6.28318530717959, step = 0.01;
+    const std::vector<Point> points = Sample(xmin, xmax, step);
+    const std::vector<double> xs = ExpectedXs(xmin, xmax, step);
+
+    QCOMPARE(points.size(), std::size_t(1257));
+    QCOMPARE(xs.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        QCOMPARE(Bits(points[i].X), Bits(xs[i]));
+        QCOMPARE(Bits(points[i].Y), Bits(std::sin(xs[i])));
+    }
+    QCOMPARE(Bits(points.front().X), Bits(-6.28318530717959));
+    QVERIFY(std::fabs(points.back().X - 6.276814692820231) < 1e-12);
+    QVERIFY(points.back().X + step > xmax);
+}
+
+void tst_SineSampler::OnePoint_data()
+{
+    QTest::addColumn<double>("xmin");
+    QTest::addColumn<double>("xmax");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<bool>("zeroSine");
+
+    // The loop tests at its end: the first point comes whatever the values.
+    QTest::newRow("xmin above xmax") << 3.0 << 1.0 << 0.5 << false;
+    QTest::newRow("xmin above xmax, zero step") << 3.0 << 1.0 << 0.0 << false;
+    QTest::newRow("xmin above xmax, step back still above") << 3.0 << 1.0 << -1.0 << false;
+    QTest::newRow("xmin equals xmax") << 1.0 << 1.0 << 0.1 << false;
+
+    // From 2^63 on the sine is 0, even where the step is lost in the sum.
+    QTest::newRow("1e19 by 1 to 0") << 1e19 << 0.0 << 1.0 << true;
+    QTest::newRow("2^63") << 0x1p63 << -DBL_MAX << 0.0 << true;
+    QTest::newRow("-2^63") << -0x1p63 << -DBL_MAX << 0.0 << true;
+    QTest::newRow("just below 2^63") << 0x1p63 - 1024 << -DBL_MAX << 0.0 << false;
+    QTest::newRow("1e300") << 1e300 << 0.0 << 1.0 << true;
+}
+
+void tst_SineSampler::OnePoint()
+{
+    QFETCH(double, xmin);
+    QFETCH(double, xmax);
+    QFETCH(double, step);
+    QFETCH(bool, zeroSine);
+
+    QCOMPARE(PlannedSampleCount(xmin, xmax, step), 1);
+    const std::vector<Point> points = Sample(xmin, xmax, step);
+    QCOMPARE(points.size(), std::size_t(1));
+    QCOMPARE(Bits(points[0].X), Bits(xmin));
+    QCOMPARE(Bits(points[0].Y), Bits(zeroSine ? 0.0 : std::sin(xmin)));
+    if (!zeroSine)
+        QVERIFY(points[0].Y != 0);
+}
+
+void tst_SineSampler::OverflowKeepsEarlierPoints_data()
+{
+    QTest::addColumn<double>("xmin");
+    QTest::addColumn<double>("xmax");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("first advance overflows") << 1e308 << 1.7e308 << 1e308 << 1;
+    QTest::newRow("downward overflow") << -1e308 << 0.0 << -1e308 << 1;
+    QTest::newRow("xmax at the top") << 1.6e308 << DBL_MAX << 0.05e308 << 4;
+}
+
+void tst_SineSampler::OverflowKeepsEarlierPoints()
+{
+    QFETCH(double, xmin);
+    QFETCH(double, xmax);
+    QFETCH(double, step);
+    QFETCH(int, count);
+
+    std::vector<double> xs;
+    try {
+        SampleSine(xmin, xmax, step, [&](double x, double) { xs.push_back(x); });
+        QFAIL("no overflow");
+    } catch (const EOverflow &error) {
+        QCOMPARE(error.Message(), QStringLiteral("Floating point overflow"));
+    }
+    QCOMPARE(xs, std::vector<double>(ExpectedXs(xmin, xmax, step)));
+    QCOMPARE(int(xs.size()), count);
+}
+
+void tst_SineSampler::RefusedWalk_data()
+{
+    QTest::addColumn<double>("xmin");
+    QTest::addColumn<double>("xmax");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QString>("message");
+
+    const QString endless = QStringLiteral("построение никогда не закончится");
+    const auto tooSmall = [&](const char *step, const char *x) {
+        return QStringLiteral("Шаг расчета %1 слишком мал: при x около %2 он не сдвигает x, %3")
+            .arg(QLatin1StringView(step), QLatin1StringView(x), endless);
+    };
+
+    // A step that does not move x up while x ≤ xmax.
+    QTest::newRow("zero step") << 0.0 << 1.0 << 0.0
+                               << "Шаг расчета 0 не сдвигает x: " + endless;
+    QTest::newRow("negative zero step") << 0.0 << 1.0 << -0.0
+                                        << "Шаг расчета 0 не сдвигает x: " + endless;
+    QTest::newRow("negative step") << 0.0 << 1.0 << -0.5
+                                   << "Шаг расчета -0.5 уводит x от Xmax: " + endless;
+    QTest::newRow("step back below xmax") << 3.0 << 1.0 << -5.0
+                                          << "Шаг расчета -5 уводит x от Xmax: " + endless;
+
+    // A positive step lost in the sum: at xmin, at a tie that rounds to even after one
+    // move, or on the way up near xmax.
+    QTest::newRow("lost at xmin") << 1e20 << 2e20 << 1.0 << tooSmall("1", "1E+20");
+    QTest::newRow("lost at xmin below zero") << -1e20 << 0.0 << 1.0 << tooSmall("1", "-1E+20");
+    QTest::newRow("tie stops after one move")
+        << -(0x1p52 + 3) << -0x1p52 << 0.5 << tooSmall("0.5", "-4.5035996273705E+15");
+    QTest::newRow("lost on the way to xmax")
+        << 0x1p53 - 4 << 0x1p53 << 1.0 << tooSmall("1", "9.00719925474099E+15");
+    QTest::newRow("lost before the count matters") << 0.0 << 1e20 << 1.0 << tooSmall("1", "1E+20");
+
+    // Too many points, by the range and the step.
+    QTest::newRow("start range by 1e-7")
+        << -6.28318530717959 << 6.28318530717959 << 1e-7
+        << "Слишком много точек: 125" + NoBreakSpace + "663" + NoBreakSpace + "707 (не более 100"
+               + NoBreakSpace + "000" + NoBreakSpace + "000)";
+    QTest::newRow("widest range")
+        << -0x1p1023 << 0x1p1023 << 0x1p995
+        << "Слишком много точек: 536" + NoBreakSpace + "870" + NoBreakSpace + "913 (не более 100"
+               + NoBreakSpace + "000" + NoBreakSpace + "000)";
+    QTest::newRow("one over the limit")
+        << 0.0 << 100'000'000.0 << 1.0
+        << "Слишком много точек: 100" + NoBreakSpace + "000" + NoBreakSpace + "001 (не более 100"
+               + NoBreakSpace + "000" + NoBreakSpace + "000)";
+
+    // Values no field can hold.
+    const QString notFinite = QStringLiteral("Xmin, Xmax и шаг расчета должны быть конечными числами");
+    QTest::newRow("NaN xmin") << NaN << 1.0 << 0.1 << notFinite;
+    QTest::newRow("infinite xmax") << 0.0 << Inf << 0.1 << notFinite;
+    QTest::newRow("infinite xmin") << -Inf << 1.0 << 0.1 << notFinite;
+    QTest::newRow("NaN step") << 0.0 << 1.0 << NaN << notFinite;
+}
+
+void tst_SineSampler::RefusedWalk()
+{
+    QFETCH(double, xmin);
+    QFETCH(double, xmax);
+    QFETCH(double, step);
+    QFETCH(QString, message);
+
+    int points = 0;
+    try {
+        SampleSine(xmin, xmax, step, [&](double, double) { ++points; });
+        QFAIL("not refused");
+    } catch (const ESamplingRefused &error) {
+        QCOMPARE(error.Message(), message);
+    }
+    QCOMPARE(points, 0);
+}
+
+void tst_SineSampler::PlannedCountBoundsWalk_data()
+{
+    QTest::addColumn<double>("xmin");
+    QTest::addColumn<double>("xmax");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("slack");
+
+    const double unit = 0x1p-52;   // spacing of doubles in [1, 2)
+
+    // Ordinary ranges: within a couple of points.
+    QTest::newRow("start range") << -6.28318530717959 << 6.28318530717959 << 0.01 << 2;
+    QTest::newRow("tenths") << 0.0 << 1.0 << 0.1 << 2;
+    QTest::newRow("thirds across zero") << -1.0 << 1.0 << 1.0 / 3 << 2;
+    QTest::newRow("ends on xmax") << 0.0 << 10.0 << 0.5 << 2;
+    QTest::newRow("tiny values across zero") << -1e-300 << 1e-300 << 1e-303 << 2;
+    QTest::newRow("huge values") << 1e300 << 1.0001e300 << 1e295 << 2;
+    QTest::newRow("a million points") << 0.0 << 1.0 << 1e-6 << 2;
+
+    // Steps near the spacing of doubles: rounding changes every advance.
+    QTest::newRow("one spacing") << 1.0 << 1 + 1000 * unit << unit << 2;
+    QTest::newRow("0.6 spacing rounds up") << 1.0 << 1 + 1000 * unit << 0.6 * unit << 2;
+    QTest::newRow("1.4 spacing rounds down") << 1.0 << 1 + 1000 * unit << 1.4 * unit << 120;
+    QTest::newRow("tie moves into a finer binade") << -(0x1p52 + 1) << -0x1p52 + 2 << 0.5 << 0;
+}
+
+// The guard's count is never below the walk's and, for ordinary input, barely above it.
+void tst_SineSampler::PlannedCountBoundsWalk()
+{
+    QFETCH(double, xmin);
+    QFETCH(double, xmax);
+    QFETCH(double, step);
+    QFETCH(int, slack);
+
+    const auto walked = std::int64_t(ExpectedXs(xmin, xmax, step).size());
+    const std::int64_t planned = PlannedSampleCount(xmin, xmax, step);
+    QVERIFY2(planned >= walked, qPrintable(QStringLiteral("%1 < %2").arg(planned).arg(walked)));
+    QVERIFY2(planned <= walked + slack, qPrintable(QStringLiteral("%1 > %2").arg(planned).arg(walked)));
+
+    std::int64_t delivered = 0;
+    SampleSine(xmin, xmax, step, [&](double, double) { ++delivered; });
+    QCOMPARE(delivered, walked);
+}
+
+// Exactly MaxSamplePoints points are still built; one more is refused (see RefusedWalk).
+void tst_SineSampler::LimitItselfIsAllowed()
+{
+    QCOMPARE(PlannedSampleCount(1.0, 100'000'000.0, 1.0), MaxSamplePoints);
+}
+
+QTEST_APPLESS_MAIN(tst_SineSampler)
+#include "tst_sine_sampler.moc"
