@@ -38,6 +38,12 @@ QLabel *MakeLabel(QWidget *window, const char *name, const QRect &geometry, cons
     // The rows are 13 px for an 11 px font: top alignment keeps the ascent whole whatever the
     // substitute's line height, as a form label draws from its top-left corner.
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The widths were fitted to the original bitmap font; a wider substitute would cut the
+    // caption's last letters, so a label grows to its caption (to the right, towards the gap
+    // before its field) and never shrinks below its laid-out width.
+    const int captionWidth = label->fontMetrics().horizontalAdvance(caption);
+    if (captionWidth > geometry.width())
+        label->resize(captionWidth, geometry.height());
     return label;
 }
 
@@ -72,6 +78,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     setFont(formFont);
     // A role rather than a copied colour, so that the background follows a palette change.
     setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
 
     // move() places the frame; the client size is corrected once the frame is known.
     move(OuterBounds.topLeft());
