@@ -2,8 +2,10 @@
 #
 #   x11_start                      start Xvfb on a free display and export DISPLAY
 #   x11_stop                       stop it (safe to call twice; call it from an EXIT trap)
+#   x11_start_window_manager       run a window manager (openbox) on it, for tests of the frame
 #   x11_find_window CAPTION [S]    print the id of the shown window with exactly this caption
 #   x11_window_geometry ID         print "X Y WIDTH HEIGHT" of the window, in root coordinates
+#   x11_outer_geometry ID          the same with the frame the window manager reports around it
 #   x11_close_window ID            ask the window to close, as a window manager's close button
 #                                  does (WM_DELETE_WINDOW); needs X11_CLOSE_HELPER
 #   x11_focus ID                   give the window the keyboard focus
@@ -15,11 +17,13 @@
 #                                  code goes to X11_EXIT_CODE (not printed: a command
 #                                  substitution's subshell could not wait for it)
 #
-# There is no window manager: a window's outer bounds are its client area, and nothing moves
-# or decorates it. Every wait is bounded (default 20 s) so that a hung program fails the test.
+# Unless x11_start_window_manager is called there is no window manager: a window's outer
+# bounds are its client area, and nothing moves or decorates it. Every wait is bounded
+# (default 20 s) so that a hung program fails the test.
 
 X11_TIMEOUT=${X11_TIMEOUT:-20}
 X11_SERVER_PID=
+X11_WM_PID=
 X11_SESSION_DIR=
 
 x11_fail() {
@@ -57,6 +61,11 @@ x11_start() {
 }
 
 x11_stop() {
+    if [ -n "$X11_WM_PID" ]; then
+        kill "$X11_WM_PID" 2>/dev/null
+        wait "$X11_WM_PID" 2>/dev/null
+        X11_WM_PID=
+    fi
     if [ -n "$X11_SERVER_PID" ]; then
         kill "$X11_SERVER_PID" 2>/dev/null
         wait "$X11_SERVER_PID" 2>/dev/null
@@ -67,6 +76,23 @@ x11_stop() {
         X11_SESSION_DIR=
     fi
     return 0
+}
+
+x11_start_window_manager() {
+    command -v openbox >/dev/null || x11_fail "openbox is missing (package openbox)" || return
+    openbox --sm-disable >"$X11_SESSION_DIR/wm.log" 2>&1 &
+    X11_WM_PID=$!
+    # Ready once it announces itself on the root window; a program started before that
+    # would be framed only later.
+    local tries=$((X11_TIMEOUT * 10))
+    while [ $tries -gt 0 ]; do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$X11_WM_PID" 2>/dev/null || break
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    cat "$X11_SESSION_DIR/wm.log" >&2
+    x11_fail "the window manager did not start"
 }
 
 x11_find_window() {
@@ -91,6 +117,18 @@ x11_window_geometry() {
         "$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")" \
         "$(sed -n 's/^ *Width: *//p' <<<"$info")" \
         "$(sed -n 's/^ *Height: *//p' <<<"$info")"
+}
+
+x11_outer_geometry() {
+    local client extents
+    client=$(x11_window_geometry "$1") || return
+    # _NET_FRAME_EXTENTS: left, right, top, bottom; absent when nothing frames the window
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ,)
+    [ -n "$extents" ] || extents="0 0 0 0"
+    local x y width height left right top bottom
+    read -r x y width height <<<"$client"
+    read -r left right top bottom <<<"$extents"
+    printf '%s %s %s %s\n' $((x - left)) $((y - top)) $((width + left + right)) $((height + top + bottom))
 }
 
 x11_close_window() {
