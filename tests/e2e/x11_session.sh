@@ -62,13 +62,13 @@ x11_start() {
 
 x11_stop() {
     if [ -n "$X11_WM_PID" ]; then
-        kill "$X11_WM_PID" 2>/dev/null
-        wait "$X11_WM_PID" 2>/dev/null
+        kill "$X11_WM_PID" 2>/dev/null || true
+        wait "$X11_WM_PID" 2>/dev/null || true
         X11_WM_PID=
     fi
     if [ -n "$X11_SERVER_PID" ]; then
-        kill "$X11_SERVER_PID" 2>/dev/null
-        wait "$X11_SERVER_PID" 2>/dev/null
+        kill "$X11_SERVER_PID" 2>/dev/null || true
+        wait "$X11_SERVER_PID" 2>/dev/null || true
         X11_SERVER_PID=
     fi
     if [ -n "$X11_SESSION_DIR" ]; then
