@@ -34,8 +34,11 @@ x11_start
 [ "$framed" = framed ] && x11_start_window_manager
 export LC_ALL=C.UTF-8
 
+# Under another file name the title follows it (first letter as is, the rest lowered, cut at
+# the first dot); Qt hands the title to the window system as the window's class.
+cp "$sinplot" "$work/SinPlot.Bin"
 # The program reads no command line: arguments of its own kind change nothing.
-"$sinplot" --help no-such-file.txt >"$work/out.log" 2>&1 &
+"$work/SinPlot.Bin" --help no-such-file.txt >"$work/out.log" 2>&1 &
 app_pid=$!
 
 window=$(x11_find_window "График функции.") || fail "the window did not appear"
@@ -54,6 +57,9 @@ if [ "$framed" = framed ]; then
 else
     client=$expected
 fi
+
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
+[[ "$wm_class" == *', "Sinplot"' ]] || fail "window class $wm_class, expected the title \"Sinplot\""
 
 x11_screenshot "$window" "$work/window.png" || fail "no screenshot"
 size=$(identify -format '%w %h' "$work/window.png")

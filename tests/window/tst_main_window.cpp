@@ -29,6 +29,7 @@ private slots:
     void background();
     void font_data();
     void font();
+    void controlsInheritFormFont();
     void startFocus();
     void tabOrder_data();
     void tabOrder();
@@ -214,7 +215,11 @@ void tst_MainWindow::startFocus()
     const auto form = ShownForm();
     QCOMPARE(QApplication::focusWidget(), form->Edit1);
     QCOMPARE(form->Edit1->selectedText(), form->Edit1->text());
+}
 
+void tst_MainWindow::controlsInheritFormFont()
+{
+    const auto form = ShownForm();
     // Every control inherits the window's 11 px font, whatever the screen's dpi.
     QCOMPARE(form->font().family(), u"MS Sans Serif"_s);
     QCOMPARE(form->font().pixelSize(), 11);
