@@ -1,0 +1,294 @@
+#include "chart_view.h"
+#include "line_path.h"
+#include "line_series.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+
+using Points = QList<QPointF>;
+using Polylines = QList<QPolygonF>;
+
+namespace {
+
+// A control of 400 × 300 logical pixels whose plotting rectangle spans x 40 … 340 and
+// y 260 (bottom) … 20 (top).
+const QRectF Control(0, 0, 400, 300);
+AxisMap XMap(double minimum, double maximum) { return {minimum, maximum, 40, 340}; }
+AxisMap YMap(double minimum, double maximum) { return {minimum, maximum, 260, 20}; }
+
+Polylines ToList(const std::vector<QPolygonF> &path) { return Polylines(path.begin(), path.end()); }
+
+enum class Data { Sine, SineMillion, RandomMillion };
+
+// Large series are built once and shared read-only by the rows that draw them.
+const TLineSeries &SharedSeries(Data data)
+{
+    static TChart chart;
+    static std::map<Data, std::unique_ptr<TLineSeries>> cache;
+    auto &series = cache[data];
+    if (series)
+        return *series;
+    series = std::make_unique<TLineSeries>(&chart);
+    switch (data) {
+    case Data::Sine:
+        for (double x = -2 * std::numbers::pi; x <= 2 * std::numbers::pi; x += 0.01)
+            series->AddPoint(x, std::sin(x));
+        break;
+    case Data::SineMillion: {
+        constexpr int count = 1'000'000;
+        series->Reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const double x = -2 * std::numbers::pi + 4 * std::numbers::pi * i / (count - 1);
+            series->AddPoint(x, std::sin(x));
+        }
+        break;
+    }
+    case Data::RandomMillion: {
+        std::mt19937_64 random(1222);
+        std::exponential_distribution<double> gap(1);
+        std::uniform_real_distribution<double> value(-1.5, 1.5);
+        double x = 0;
+        for (int i = 0; i < 1'000'000; ++i) {
+            // runs of equal x put whole vertical strokes into one column
+            if (i % 97 != 0)
+                x += gap(random);
+            series->AddPoint(x, value(random));
+        }
+        break;
+    }
+    }
+    return *series;
+}
+
+QImage Draw(const std::vector<QPolygonF> &path, QSize size, double devicePixelRatio)
+{
+    QImage image(size * devicePixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    // the chart may leave a transform of its own behind; the drawing must not depend on it
+    painter.translate(7, 3);
+    DrawLinePath(painter, path, Qt::red, devicePixelRatio);
+    return image;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Data)
+
+class tst_LinePath : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawingRules_data();
+    void drawingRules();
+    void farOutCurveIsClipped_data();
+    void farOutCurveIsClipped();
+    void aggregatedDrawsSamePixels_data();
+    void aggregatedDrawsSamePixels();
+    void drawsInDevicePixels_data();
+    void drawsInDevicePixels();
+};
+
+void tst_LinePath::drawingRules_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<QPointF>("xRange");
+    QTest::addColumn<double>("devicePixelRatio");
+    QTest::addColumn<Polylines>("expected");
+
+    const Points tent{{0, 0}, {10, 10}, {20, 0}};
+    const Points ramp{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}};
+
+    // the line enters at the axis's left end, at the height between the points around Minimum
+    QTest::newRow("entry interpolated") << tent << QPointF(5, 20) << 1.0
+        << Polylines{{{40.5, 160.5}, {140.5, 60.5}, {340.5, 260.5}}};
+    QTest::newRow("entry interpolated, dpr 1.5") << tent << QPointF(5, 20) << 1.5
+        << Polylines{{{60.5, 240.5}, {210.5, 90.5}, {510.5, 390.5}}};
+    QTest::newRow("first point on Minimum, no entry") << tent << QPointF(0, 20) << 1.0
+        << Polylines{{{40.5, 260.5}, {190.5, 60.5}, {340.5, 260.5}}};
+
+    // the last point drawn is the first at or beyond Maximum; its segment leaves the plot
+    QTest::newRow("last drawn beyond Maximum") << ramp << QPointF(0, 2.5) << 1.0
+        << Polylines{{{40.5, 260.5}, {160.5, 240.5}, {280.5, 220.5}, {400.5, 200.5}}};
+    QTest::newRow("last drawn on Maximum") << ramp << QPointF(0, 3) << 1.0
+        << Polylines{{{40.5, 260.5}, {140.5, 240.5}, {240.5, 220.5}, {340.5, 200.5}}};
+    QTest::newRow("Maximum beyond the last point") << Points{{0, 0}, {1, 1}} << QPointF(0, 100) << 1.0
+        << Polylines{{{40.5, 260.5}, {43.5, 240.5}}};
+
+    QTest::newRow("every point left of the range") << tent << QPointF(21, 30) << 1.0 << Polylines{};
+    QTest::newRow("every point right of the range") << Points{{10, 0}, {12, 5}} << QPointF(0, 9.5) << 1.0
+        << Polylines{{{355.5, 260.5}}};
+
+    // every x maps to the middle; the entry still starts at the axis's left end
+    QTest::newRow("Minimum equals Maximum") << tent << QPointF(5, 5) << 1.0
+        << Polylines{{{40.5, 160.5}, {190.5, 60.5}}};
+    QTest::newRow("Minimum equals Maximum on a point") << tent << QPointF(10, 10) << 1.0
+        << Polylines{{{40.5, 60.5}, {190.5, 60.5}}};
+}
+
+void tst_LinePath::drawingRules()
+{
+    QFETCH(Points, points);
+    QFETCH(QPointF, xRange);
+    QFETCH(double, devicePixelRatio);
+    QFETCH(Polylines, expected);
+
+    TChart chart;
+    TLineSeries series(&chart);
+    for (const QPointF &point : points)
+        series.AddPoint(point.x(), point.y());
+    const AxisMap x = XMap(xRange.x(), xRange.y());
+    const AxisMap y = YMap(0, 12);
+
+    QCOMPARE(ToList(FullLinePath(series, x, y, Control, devicePixelRatio)), expected);
+    QCOMPARE(ToList(LinePath(series, x, y, Control, devicePixelRatio)), expected);
+}
+
+void tst_LinePath::farOutCurveIsClipped_data()
+{
+    QTest::addColumn<double>("yMinimum");
+    QTest::addColumn<double>("yMaximum");
+    QTest::addColumn<double>("devicePixelRatio");
+
+    QTest::newRow("0 … 1e-9")            << 0.0     << 1e-9   << 1.0;
+    QTest::newRow("0 … 1e-9, dpr 1.25")  << 0.0     << 1e-9   << 1.25;
+    QTest::newRow("0 … 1e-300")          << 0.0     << 1e-300 << 2.0;
+    QTest::newRow("subnormal span")      << 0.0     << 5e-324 << 1.0;
+    QTest::newRow("-1e308 … -1e307")     << -1e308  << -1e307 << 1.0;
+}
+
+void tst_LinePath::farOutCurveIsClipped()
+{
+    QFETCH(double, yMinimum);
+    QFETCH(double, yMaximum);
+    QFETCH(double, devicePixelRatio);
+
+    const TLineSeries &series = SharedSeries(Data::Sine);
+    const AxisMap x = XMap(-2 * std::numbers::pi, 2 * std::numbers::pi);
+    const AxisMap y = YMap(yMinimum, yMaximum);
+    const QRectF allowed(-5, -5, Control.width() * devicePixelRatio + 10, Control.height() * devicePixelRatio + 10);
+    for (const auto &path : {FullLinePath(series, x, y, Control, devicePixelRatio),
+                             LinePath(series, x, y, Control, devicePixelRatio)}) {
+        for (const QPolygonF &piece : path)
+            for (const QPointF &vertex : piece)
+                QVERIFY2(std::isfinite(vertex.x()) && std::isfinite(vertex.y()) && allowed.contains(vertex),
+                         qPrintable(QStringLiteral("vertex (%1, %2)").arg(vertex.x()).arg(vertex.y())));
+    }
+    // and the path stays the same picture
+    QCOMPARE(Draw(LinePath(series, x, y, Control, devicePixelRatio), Control.size().toSize(), devicePixelRatio),
+             Draw(FullLinePath(series, x, y, Control, devicePixelRatio), Control.size().toSize(), devicePixelRatio));
+}
+
+void tst_LinePath::aggregatedDrawsSamePixels_data()
+{
+    QTest::addColumn<Data>("data");
+    QTest::addColumn<double>("xMinimum");
+    QTest::addColumn<double>("xMaximum");
+    QTest::addColumn<double>("yMinimum");
+    QTest::addColumn<double>("yMaximum");
+    QTest::addColumn<double>("devicePixelRatio");
+
+    struct Named {
+        const char *name;
+        Data data;
+    };
+    const Named datas[] = {{"sine 0.01", Data::Sine}, {"sine 1M", Data::SineMillion}, {"random 1M", Data::RandomMillion}};
+    for (const Named &data : datas) {
+        const TLineSeries &series = SharedSeries(data.data);
+        const TValueRange extent = series.XExtent();
+        const double span = extent.Maximum - extent.Minimum;
+        const double middle = extent.Minimum + span / 2;
+        struct XRange {
+            const char *name;
+            double minimum, maximum;
+        };
+        const XRange xRanges[] = {
+            {"full", extent.Minimum, extent.Maximum},
+            {"zoomed to a tenth", middle - span / 20, middle + span / 20},
+            // entry between points and a last point past the right end
+            {"scrolled 1%", extent.Minimum + span / 100, extent.Maximum + span / 100},
+            {"single x", middle, middle},
+        };
+        struct YRange {
+            const char *name;
+            double minimum, maximum;
+        };
+        // the curve inside, billions of pixels out, wholly below, and squashed into one row
+        const YRange yRanges[] = {{"y ±1.5", -1.5, 1.5}, {"y 0…1e-9", 0, 1e-9}, {"y 2…3", 2, 3}, {"y ±1e6", -1e6, 1e6}};
+        for (const XRange &xRange : xRanges)
+            for (const YRange &yRange : yRanges)
+                for (double devicePixelRatio : {1.0, 1.25, 1.5, 2.0})
+                    QTest::addRow("%s, %s, %s, dpr %g", data.name, xRange.name, yRange.name, devicePixelRatio)
+                        << data.data << xRange.minimum << xRange.maximum << yRange.minimum << yRange.maximum
+                        << devicePixelRatio;
+    }
+}
+
+void tst_LinePath::aggregatedDrawsSamePixels()
+{
+    QFETCH(Data, data);
+    QFETCH(double, xMinimum);
+    QFETCH(double, xMaximum);
+    QFETCH(double, yMinimum);
+    QFETCH(double, yMaximum);
+    QFETCH(double, devicePixelRatio);
+
+    // a plotting rectangle of 257 × 222 inside a control of 297 × 257
+    const QSize size(297, 257);
+    const QRectF control(QPointF(0, 0), size);
+    const AxisMap x{xMinimum, xMaximum, 30, 287};
+    const AxisMap y{yMinimum, yMaximum, 237, 15};
+    const TLineSeries &series = SharedSeries(data);
+
+    const auto aggregated = LinePath(series, x, y, control, devicePixelRatio);
+    const QImage expected = Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio);
+    const QImage actual = Draw(aggregated, size, devicePixelRatio);
+    for (int row = 0; row < expected.height(); ++row)
+        for (int column = 0; column < expected.width(); ++column)
+            if (actual.pixel(column, row) != expected.pixel(column, row))
+                QFAIL(qPrintable(QStringLiteral("first difference at device pixel (%1, %2): %3, every segment %4")
+                                     .arg(column).arg(row)
+                                     .arg(actual.pixel(column, row), 8, 16, QLatin1Char('0'))
+                                     .arg(expected.pixel(column, row), 8, 16, QLatin1Char('0'))));
+}
+
+void tst_LinePath::drawsInDevicePixels_data()
+{
+    QTest::addColumn<double>("devicePixelRatio");
+    QTest::newRow("dpr 1")    << 1.0;
+    QTest::newRow("dpr 1.25") << 1.25;
+    QTest::newRow("dpr 1.5")  << 1.5;
+    QTest::newRow("dpr 2")    << 2.0;
+}
+
+// A vertex on a pixel centre lights exactly that pixel, one pixel wide, at every ratio.
+void tst_LinePath::drawsInDevicePixels()
+{
+    QFETCH(double, devicePixelRatio);
+
+    const QSize size(40, 20);
+    std::vector<QPolygonF> path;
+    for (int column = 1; column < 50; column += 3)
+        path.push_back(QPolygonF{{column + 0.5, 2.5}, {column + 0.5, 8.5}});
+    path.push_back(QPolygonF{{1.5, 12.5}, {55.5, 12.5}});
+    const QImage image = Draw(path, size, devicePixelRatio);
+    const int width = image.width();
+    for (int column = 0; column < width; ++column) {
+        const bool stroke = column % 3 == 1;
+        QCOMPARE(image.pixel(column, 1) == 0xffffffff, true);
+        QCOMPARE(image.pixel(column, 5) != 0xffffffff, stroke);
+        QCOMPARE(image.pixel(column, 11) == 0xffffffff, true);
+        QCOMPARE(image.pixel(column, 12) != 0xffffffff, column >= 1);
+        QCOMPARE(image.pixel(column, 13) == 0xffffffff, true);
+    }
+}
+
+QTEST_MAIN(tst_LinePath)
+#include "tst_line_path.moc"
