@@ -30,6 +30,8 @@ public:
 
 private:
     friend class TChart;
+    void Changed();
+
     TChart *chart_ = nullptr;
     double minimum_ = 0;
     double maximum_ = 0;
@@ -68,6 +70,10 @@ public:
     // Marks the chart for one repaint when control is back in the event loop; cheap enough to
     // call for every added point.
     void ScheduleRepaint();
+    bool RepaintPending() const { return repaintPending_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     friend class TLineSeries;
@@ -76,4 +82,5 @@ private:
     TAxis top_;
     TAxis right_;
     QList<TLineSeries *> series_;
+    bool repaintPending_ = false;
 };
