@@ -7,8 +7,12 @@ QRectF PlotRectangle(const QSizeF &controlSize, const ChartMetrics &metrics)
 {
     const double top = ChartOuterMargin + metrics.TitleHeight + TitleGap;
     const double bottom = ChartOuterMargin + metrics.LabelHeight + TickLabelGap + TickLength;
-    const double left = ChartOuterMargin + metrics.LeftLabelWidth + TickLabelGap + TickLength;
-    const double right = ChartOuterMargin + std::max(MinimumRightMargin, std::ceil(metrics.RightOverhang));
+    // Labels wider than their share of the control (a value with hundreds of digits) run off
+    // its edge rather than squeeze the plot away.
+    const double labelWidth = std::min(metrics.LeftLabelWidth, controlSize.width() * MaxLabelShare);
+    const double overhang = std::min(metrics.RightOverhang, controlSize.width() * MaxOverhangShare);
+    const double left = ChartOuterMargin + labelWidth + TickLabelGap + TickLength;
+    const double right = ChartOuterMargin + std::max(MinimumRightMargin, std::ceil(overhang));
     // whole pixels, so the axis lines fall on pixel rows at a ratio of 1
     const double x = std::round(left);
     const double y = std::round(top);

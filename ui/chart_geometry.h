@@ -16,6 +16,8 @@ inline constexpr double TitleGap = 4;              // between the title and the 
 inline constexpr double TickLength = 4;            // ticks point outwards, away from the line
 inline constexpr double TickLabelGap = 2;          // between a tick's end and its label
 inline constexpr double MinimumRightMargin = 8;
+inline constexpr double MaxLabelShare = 0.4;       // of the control's width, for the vertical axis's labels
+inline constexpr double MaxOverhangShare = 0.15;   // of the control's width, for the last horizontal label
 inline constexpr double LineHitTolerance = 3;      // how near the line a press must be to start a drag
 
 // A drag must exceed this many pixels both ways to zoom or undo.
