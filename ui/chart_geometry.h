@@ -59,6 +59,8 @@ struct ChartMouseState {
     QPointF Press;     // where the drag started
     QPointF Last;      // where the previous step of a scroll left the pointer
     QPointF Current;   // where the pointer is now
+    QRectF Plot;       // the plotting rectangle when the drag started; a scroll keeps it, so
+                       // labels changing width cannot shift the picture under the pointer
 };
 
 // What releasing the left button at release would do.

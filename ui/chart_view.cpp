@@ -246,7 +246,7 @@ TChart::Layout TChart::ComputeLayout() const
         leftWidth = std::max<double>(leftWidth, labelMetrics.horizontalAdvance(label.Text));
     layout.Metrics.LeftLabelWidth = leftWidth;
 
-    layout.Plot = PlotRectangle(size(), layout.Metrics);
+    layout.Plot = mouse_.State == ChartMouseState::Kind::Panning ? mouse_.Plot : PlotRectangle(size(), layout.Metrics);
     layout.Bottom = HorizontalMap(bottom.Minimum, bottom.Maximum, layout.Plot);
     layout.Left = VerticalMap(left.Minimum, left.Maximum, layout.Plot);
     layout.Top = HorizontalMap(top_.Minimum(), top_.Maximum(), layout.Plot);
@@ -339,10 +339,12 @@ void TChart::mousePressEvent(QMouseEvent *event)
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
     const QPointF point = event->position();
-    if (!DragStartsAt(ComputeLayout(), point))
+    const Layout layout = ComputeLayout();
+    if (!DragStartsAt(layout, point))
         return;
     mouse_.State = button == Qt::LeftButton ? ChartMouseState::Kind::Zooming : ChartMouseState::Kind::Panning;
     mouse_.Press = mouse_.Last = mouse_.Current = point;
+    mouse_.Plot = layout.Plot;
     if (mouse_.State == ChartMouseState::Kind::Zooming)
         update();
 }
@@ -362,6 +364,7 @@ void TChart::mouseMoveEvent(QMouseEvent *event)
         const Layout layout = ComputeLayout();
         if (!layout.Plot.contains(point)) {
             mouse_ = {};
+            update();
             return;
         }
         ApplyScroll(layout, mouse_.Last, point);
@@ -399,6 +402,7 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
     }
     case ChartMouseState::Kind::Panning:
         mouse_ = {};
+        update();   // the layout may take its own plotting rectangle again
         return;
     }
 }
@@ -407,7 +411,10 @@ void TChart::paintEvent(QPaintEvent *)
 {
     repaintPending_ = false;
     QPainter painter(this);
-    const double ratio = devicePixelRatioF();
+    // the device painted on decides: a render() into an image may have its own ratio, which
+    // only the painter's device transform shows
+    const double scale = painter.deviceTransform().m11();
+    const double ratio = scale > 0 ? scale : devicePixelRatioF();
     const Layout layout = ComputeLayout();
     painter.fillRect(rect(), palette().color(QPalette::Button));
     DrawFrame(painter, layout, ratio);
