@@ -1,5 +1,195 @@
 #include "axis_labels.h"
 
-double AxisLabelStep(double, double, double, double, double) { return 1; }
-std::vector<double> AxisLabelValues(double, double, double) { return {}; }
-QString FormatAxisLabel(double, QChar, QChar) { return {}; }
+#include "number_separators.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Each widening at least doubles the step, so this covers 1e-308 … 1e308 several times over;
+// it only guards against arithmetic that stops making progress.
+constexpr int MaxStepWidenings = 4000;
+
+// A step within this relative distance of a 1-2-5 value counts as that value, so a step
+// computed as 0.1 × 3 (0.30000000000000004) still widens to 0.5 and 0.2 does not stay 0.2.
+constexpr double StepTolerance = 1e-12;
+
+// Labels that reach below Minimum by this share of (1 + |Minimum|) still count as at Minimum.
+constexpr double LabelEndTolerance = 1e-12;
+
+double PowerOfTen(int exponent)
+{
+    // exact up to 1e22; a quotient of exact values is correctly rounded, as 2e-1 is
+    static constexpr std::array<double, 23> exact = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exponent >= 0 && exponent < int(exact.size()))
+        return exact[exponent];
+    if (exponent < 0 && -exponent < int(exact.size()))
+        return 1.0 / exact[-exponent];
+    return static_cast<double>(std::pow(10.0L, exponent));
+}
+
+double Mantissa125Times(int mantissa, int exponent)
+{
+    if (exponent < 0 && -exponent < 23)
+        return mantissa / PowerOfTen(-exponent);
+    if (exponent >= 0 && exponent < 23)
+        return mantissa * PowerOfTen(exponent);
+    return static_cast<double>(mantissa * std::pow(10.0L, exponent));
+}
+
+long double RoundTiesToEven(long double value) { return std::nearbyint(value); }
+
+}   // namespace
+
+// The smallest value of the form 1, 2 or 5 × 10^k clearly above step; infinity past the
+// largest double.
+double Next125Step(double step)
+{
+    if (!(step > 0))
+        return MinLabelStep;
+    if (std::isinf(step))
+        return step;
+    const int decade = static_cast<int>(std::floor(std::log10(step)));
+    const double threshold = step * (1 + StepTolerance);
+    for (int exponent = decade - 1; exponent <= decade + 1; ++exponent) {
+        for (const int mantissa : {1, 2, 5}) {
+            const double candidate = Mantissa125Times(mantissa, exponent);
+            if (candidate > threshold)
+                return candidate;
+        }
+    }
+    return Mantissa125Times(1, decade + 2);
+}
+
+double AxisLabelGap(double labelSizePx)
+{
+    // S × 10 ÷ 100 to the nearest whole number, a half going down
+    if (labelSizePx == std::floor(labelSizePx) && std::abs(labelSizePx) < 1e15)
+        return std::floor((labelSizePx + 4) / 10);
+    return std::ceil(labelSizePx * 10 / 100 - 0.5);
+}
+
+double AxisLabelStep(double minimum, double maximum, double increment, double labelSizePx, double axisLengthPx)
+{
+    long double fitting = 1;
+    if (labelSizePx > 0) {
+        const double size = labelSizePx + AxisLabelGap(labelSizePx);
+        fitting = RoundTiesToEven(static_cast<long double>(axisLengthPx) / size);
+    }
+    if (!(fitting >= 1))
+        return MinLabelStep;
+
+    // long double: a range such as -1e308 … 1e308, or range ÷ 1e-308, overflows a double
+    const long double range = static_cast<long double>(maximum) - minimum;
+    double step = increment > 0 ? increment : (std::abs(range) >= 1 ? 1.0 : MinLabelStep);
+    for (int widening = 0; widening < MaxStepWidenings; ++widening) {
+        const long double ratio = range / step;
+        if (!(RoundTiesToEven(ratio) > fitting || std::abs(ratio) >= 2147483647.0L))
+            break;
+        const double wider = Next125Step(step);
+        if (std::isinf(wider))
+            break;   // the widest step a double holds; the walk below copes with what is left
+        step = wider;
+    }
+    return step < MinLabelStep ? MinLabelStep : step;
+}
+
+std::vector<double> AxisLabelValues(double minimum, double maximum, double step)
+{
+    if (minimum == maximum)
+        return {minimum};
+    if (!std::isfinite(minimum) || !std::isfinite(maximum) || !std::isfinite(step) || !(step > 0))
+        return {};
+    const long double steps = (static_cast<long double>(maximum) - minimum) / step;
+    if (!(std::abs(steps) < MaxLabelSteps))
+        return {};
+
+    double label = step * std::trunc(maximum / step);
+    for (int lowering = 0; label > maximum; ++lowering) {
+        const double lower = label - step;
+        // a step below the resolution of the ends: the nearest label we can name is Maximum
+        if (lower == label || lowering >= MaxLabelsPerAxis) {
+            label = maximum;
+            break;
+        }
+        label = lower;
+    }
+    if (!std::isfinite(label))
+        return {};
+
+    const double lowest = minimum - LabelEndTolerance * (1 + std::abs(minimum));
+    std::vector<double> labels;
+    while (label >= lowest && int(labels.size()) < MaxLabelsPerAxis) {
+        labels.push_back(label);
+        const double next = label - step;
+        if (next == label)
+            break;   // the walk stalls; one more label would repeat this one
+        label = next;
+    }
+    return labels;
+}
+
+QString FormatAxisLabel(double value, QChar decimalSeparator, QChar thousandsSeparator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+
+    // The exact decimal expansion of the double (at most 1074 fractional digits), so that the
+    // rounding to three decimals, a half away from zero, sees the true value and not a
+    // pre-rounded one.
+    char buffer[std::numeric_limits<double>::max_exponent10 + 1100];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.1074f", std::abs(value));
+    if (length <= 0 || length >= int(sizeof buffer))
+        return QStringLiteral("NAN");
+    const std::string_view text(buffer, length);
+    const std::size_t point = text.find('.');
+
+    std::string digits(text.substr(0, point));                  // integer digits
+    digits.append(text.substr(point + 1, 3));                   // and three decimals
+    if (text[point + 4] >= '5') {
+        int index = int(digits.size()) - 1;
+        while (index >= 0 && digits[index] == '9')
+            digits[index--] = '0';
+        if (index < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[index];
+    }
+    const std::string integerDigits = digits.substr(0, digits.size() - 3);
+    std::string decimals = digits.substr(digits.size() - 3);
+    while (!decimals.empty() && decimals.back() == '0')
+        decimals.pop_back();
+
+    const bool zero = decimals.empty() && integerDigits.find_first_not_of('0') == std::string::npos;
+    QString result;
+    result.reserve(int(integerDigits.size() * 4 / 3 + decimals.size() + 3));
+    if (value < 0 && !zero)
+        result += u'-';
+    // the expansion has no leading zeros beyond the single one of a value below 1
+    for (std::size_t i = 0; i < integerDigits.size(); ++i) {
+        const std::size_t remaining = integerDigits.size() - i;
+        if (i > 0 && remaining % 3 == 0 && !thousandsSeparator.isNull())
+            result += thousandsSeparator;
+        result += QLatin1Char(integerDigits[i]);
+    }
+    if (!decimals.empty()) {
+        result += decimalSeparator;
+        result += QLatin1StringView(decimals.data(), qsizetype(decimals.size()));
+    }
+    return result;
+}
+
+QString FormatAxisLabel(double value)
+{
+    const NumberSeparators separators = CurrentSeparators();
+    return FormatAxisLabel(value, separators.Decimal, separators.Thousands);
+}

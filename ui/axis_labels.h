@@ -14,8 +14,16 @@ inline constexpr double MinLabelStep = 1e-12;
 // (text width on a horizontal axis, text height on a vertical one).
 double AxisLabelStep(double minimum, double maximum, double increment, double labelSizePx, double axisLengthPx);
 
+// The gap left between two labels of the given size.
+double AxisLabelGap(double labelSizePx);
+
+// The smallest value of the form 1, 2 or 5 × 10^k above step (a step within rounding error
+// of such a value counts as it).
+double Next125Step(double step);
+
 // The label values from the top down, placed by repeated subtraction; bounded.
 std::vector<double> AxisLabelValues(double minimum, double maximum, double step);
 
 // "#,##0.###"; a null thousands separator means no grouping; a value that rounds to zero is "0".
 QString FormatAxisLabel(double value, QChar decimalSeparator, QChar thousandsSeparator);
+QString FormatAxisLabel(double value);   // with the separators in force

@@ -1,17 +1,158 @@
 #include "chart_view.h"
 
+#include "axis_labels.h"
 #include "errors.h"
+#include "line_path.h"
 
-void TAxis::SetMinimum(double value) { minimum_ = value; }
-void TAxis::SetMaximum(double value) { maximum_ = value; }
-void TAxis::SetIncrement(double value) { increment_ = value; }
-void TAxis::SetAutomatic(bool on) { automatic_ = on; }
-void TAxis::SetRangeUnchecked(double minimum, double maximum) { minimum_ = minimum; maximum_ = maximum; }
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 
-TChart::TChart(QWidget *parent) : QWidget(parent)
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Narrower zoomed or scrolled spans are widened to this, so the axis keeps a usable scale.
+constexpr double MinimumUncheckedSpan = 1e-10;
+
+const QColor GridColour(0xd0, 0xd0, 0xd0);
+const QColor WallEdgeColour(0x90, 0x90, 0x90);
+const QColor AxisColour(Qt::black);
+const QColor ZoomBandColour(0x20, 0x20, 0x20);
+const QColor ZoomBandFill(0x30, 0x70, 0xd0, 0x30);
+const QColor UndoBandColour(0xb0, 0x20, 0x20);
+const QColor DimBandColour(0x80, 0x80, 0x80, 0xb0);
+const QColor HintFill(0xff, 0xff, 0xe0, 0xe0);
+const QColor HintText(0x30, 0x30, 0x30);
+
+// "Arial" where it is installed, else its metric-compatible stand-in.
+QFont ChartFont(int pixelSize)
+{
+    static const bool substituted = [] {
+        if (!QFontDatabase::families().contains(QStringLiteral("Arial")))
+            QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A 96 dpi device of pixel ratio 1 to measure texts on, whatever screen the chart is on.
+const QPaintDevice *MeasuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    return &device;
+}
+
+// One device pixel wide at any pixel ratio.
+QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen pen(colour, 1 / ratio, style, Qt::FlatCap, Qt::MiterJoin);
+    pen.setCosmetic(false);
+    return pen;
+}
+
+// Labels whose place lies off the axis (only a label walk that outran the axis's resolution
+// produces them) are not shown.
+QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map)
+{
+    const double low = std::min(map.PixelStart, map.PixelEnd) - 1;
+    const double high = std::max(map.PixelStart, map.PixelEnd) + 1;
+    QList<TChart::AxisLabel> labels;
+    labels.reserve(qsizetype(values.size()));
+    for (const double value : values) {
+        const double pixel = map.ToPixel(value);
+        if (pixel >= low && pixel <= high)
+            labels.append({value, FormatAxisLabel(value)});
+    }
+    return labels;
+}
+}
+
+// The checks are written as "not in order" rather than "out of order" so that a NaN, which
+// compares false with everything, is refused too.
+void TAxis::SetMinimum(double value)
+{
+    if (!(value <= maximum_))
+        throw AxisException(QStringLiteral("Axis Minimum Value must be <= Maximum"));
+    if (value == minimum_)
+        return;
+    minimum_ = value;
+    Changed();
+}
+
+void TAxis::SetMaximum(double value)
+{
+    if (!(value >= minimum_))
+        throw AxisException(QStringLiteral("Axis Maximum Value must be >= Minimum"));
+    if (value == maximum_)
+        return;
+    maximum_ = value;
+    Changed();
+}
+
+void TAxis::SetIncrement(double value)
+{
+    if (!(value >= 0))
+        throw AxisException(QStringLiteral("Axis increment must be >= 0"));
+    if (value == increment_)
+        return;
+    increment_ = value;
+    Changed();
+}
+
+void TAxis::SetAutomatic(bool on)
+{
+    if (automatic_ == on && automaticMinimum_ == on && automaticMaximum_ == on)
+        return;
+    automatic_ = automaticMinimum_ = automaticMaximum_ = on;
+    Changed();
+}
+
+void TAxis::SetRangeUnchecked(double minimum, double maximum)
+{
+    // an undefined end cannot be drawn or scrolled back from; keep the range that works
+    if (std::isnan(minimum) || std::isnan(maximum))
+        return;
+    if (maximum < minimum)
+        std::swap(minimum, maximum);
+    if (maximum - minimum < MinimumUncheckedSpan)
+        maximum = minimum + MinimumUncheckedSpan;
+    const bool same = minimum == minimum_ && maximum == maximum_ && !automatic_ && !automaticMinimum_
+                      && !automaticMaximum_;
+    minimum_ = minimum;
+    maximum_ = maximum;
+    automatic_ = automaticMinimum_ = automaticMaximum_ = false;
+    if (!same)
+        Changed();
+}
+
+void TAxis::Changed()
+{
+    if (chart_)
+        chart_->ScheduleRepaint();
+}
+
+TChart::TChart(QWidget *parent)
+    : QWidget(parent), title_(QStringLiteral("Y=Sin(x)")), titleFont_(ChartFont(13)), labelFont_(ChartFont(11))
 {
     for (TAxis *axis : {&bottom_, &left_, &top_, &right_})
         axis->chart_ = this;
+    titleFont_.setItalic(true);
+    setFocusPolicy(Qt::NoFocus);
+    // every paint fills the whole control with the chart's background
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TChart::~TChart()
@@ -21,6 +162,399 @@ TChart::~TChart()
     qDeleteAll(series);
 }
 
-QList<TChart::AxisLabel> TChart::AxisLabels(const TAxis &) const { return {}; }
+// Called for every added point, so only the first call after a paint reaches update(). A
+// hidden chart is painted in full when it is shown, so it needs no request at all.
+void TChart::ScheduleRepaint()
+{
+    if (repaintPending_ || !isVisible())
+        return;
+    repaintPending_ = true;
+    update();
+}
 
-void TChart::ScheduleRepaint() { update(); }
+QRectF TChart::PlotRect() const { return ComputeLayout().Plot; }
+
+QList<TChart::AxisLabel> TChart::AxisLabels(const TAxis &axis) const
+{
+    if (&axis == &bottom_)
+        return ComputeLayout().BottomLabels;
+    if (&axis == &left_)
+        return ComputeLayout().LeftLabels;
+    return {};
+}
+
+AxisRange TChart::DisplayedRange(const TAxis &axis) const
+{
+    const AxisRange stored{axis.Minimum(), axis.Maximum()};
+    const bool horizontal = &axis == &bottom_;
+    if (!axis.Automatic() || (!horizontal && &axis != &left_))
+        return stored;
+
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (const TLineSeries *series : series_) {
+        const int count = series->Count();
+        if (count == 0)
+            continue;
+        if (horizontal) {
+            // x is kept ascending
+            lowest = std::min(lowest, series->X(0));
+            highest = std::max(highest, series->X(count - 1));
+        } else {
+            for (int i = 0; i < count; ++i) {
+                const double y = series->Y(i);
+                if (std::isfinite(y)) {
+                    lowest = std::min(lowest, y);
+                    highest = std::max(highest, y);
+                }
+            }
+        }
+    }
+    if (!(lowest <= highest))
+        return stored;
+    AxisRange range{axis.AutomaticMinimum() ? lowest : stored.Minimum, axis.AutomaticMaximum() ? highest : stored.Maximum};
+    if (range.Maximum < range.Minimum)
+        range = {lowest, highest};
+    return range;
+}
+
+TChart::Layout TChart::ComputeLayout() const
+{
+    // Labels are chosen in logical pixels, measured on a fixed 96 dpi device, so every screen
+    // and pixel ratio shows the same labels.
+    const QFontMetrics labelMetrics(labelFont_, MeasuringDevice());
+    const QFontMetrics titleMetrics(titleFont_, MeasuringDevice());
+
+    Layout layout;
+    layout.Metrics.TitleHeight = title_.isEmpty() ? 0 : titleMetrics.height();
+    layout.Metrics.LabelHeight = labelMetrics.height();
+
+    const AxisRange bottom = DisplayedRange(bottom_);
+    const AxisRange left = DisplayedRange(left_);
+    const double bottomLabelWidth = std::max(labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Minimum)),
+                                             labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Maximum)));
+    layout.Metrics.RightOverhang = bottomLabelWidth / 2;
+
+    // the plot's height does not depend on the vertical labels' width, so they come first
+    const QRectF firstPlot = PlotRectangle(size(), layout.Metrics);
+    const AxisMap firstLeftMap = VerticalMap(left.Minimum, left.Maximum, firstPlot);
+    const double leftStep = AxisLabelStep(left.Minimum, left.Maximum, left_.Increment(),
+                                          layout.Metrics.LabelHeight, firstPlot.height());
+    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap);
+    double leftWidth = 0;
+    for (const AxisLabel &label : std::as_const(layout.LeftLabels))
+        leftWidth = std::max<double>(leftWidth, labelMetrics.horizontalAdvance(label.Text));
+    layout.Metrics.LeftLabelWidth = leftWidth;
+
+    layout.Plot = mouse_.State == ChartMouseState::Kind::Panning ? mouse_.Plot : PlotRectangle(size(), layout.Metrics);
+    layout.Bottom = HorizontalMap(bottom.Minimum, bottom.Maximum, layout.Plot);
+    layout.Left = VerticalMap(left.Minimum, left.Maximum, layout.Plot);
+    layout.Top = HorizontalMap(top_.Minimum(), top_.Maximum(), layout.Plot);
+    layout.Right = VerticalMap(right_.Minimum(), right_.Maximum(), layout.Plot);
+
+    const double bottomStep = AxisLabelStep(bottom.Minimum, bottom.Maximum, bottom_.Increment(), bottomLabelWidth,
+                                            layout.Plot.width());
+    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom);
+    return layout;
+}
+
+bool TChart::DragStartsAt(const Layout &layout, const QPointF &point) const
+{
+    if (layout.Plot.contains(point) || BottomAxisBand(layout.Plot, layout.Metrics).contains(point)
+        || LeftAxisBand(layout.Plot, layout.Metrics).contains(point))
+        return true;
+    const double ratio = devicePixelRatioF();
+    for (const TLineSeries *series : series_) {
+        const auto polylines = LinePath(*series, layout.Bottom, layout.Left, QRectF(rect()), ratio);
+        if (NearPolylines(polylines, ratio, point, LineHitTolerance))
+            return true;
+    }
+    return false;
+}
+
+void TChart::SaveViewIfUnsaved()
+{
+    if (saved_)
+        return;
+    std::array<SavedAxis, 4> saved;
+    const std::array<const TAxis *, 4> axes = {&bottom_, &left_, &top_, &right_};
+    for (std::size_t i = 0; i < axes.size(); ++i)
+        saved[i] = {axes[i]->minimum_, axes[i]->maximum_, axes[i]->automatic_, axes[i]->automaticMinimum_,
+                    axes[i]->automaticMaximum_};
+    saved_ = saved;
+}
+
+void TChart::UndoZoom()
+{
+    if (!saved_)
+        return;
+    const std::array<TAxis *, 4> axes = {&bottom_, &left_, &top_, &right_};
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        const SavedAxis &saved = (*saved_)[i];
+        axes[i]->minimum_ = saved.Minimum;
+        axes[i]->maximum_ = saved.Maximum;
+        axes[i]->automatic_ = saved.Automatic;
+        axes[i]->automaticMinimum_ = saved.AutomaticMinimum;
+        axes[i]->automaticMaximum_ = saved.AutomaticMaximum;
+    }
+    saved_.reset();
+    ScheduleRepaint();
+}
+
+void TChart::ApplyZoom(const Layout &layout, const QPointF &from, const QPointF &to)
+{
+    SaveViewIfUnsaved();
+    const std::array<std::pair<TAxis *, AxisRange>, 4> ranges = {{
+        {&bottom_, ZoomedRange(layout.Bottom, from.x(), to.x())},
+        {&top_, ZoomedRange(layout.Top, from.x(), to.x())},
+        {&left_, ZoomedRange(layout.Left, from.y(), to.y())},
+        {&right_, ZoomedRange(layout.Right, from.y(), to.y())},
+    }};
+    for (const auto &[axis, range] : ranges)
+        axis->SetRangeUnchecked(range.Minimum, range.Maximum);
+}
+
+void TChart::ApplyScroll(const Layout &layout, const QPointF &from, const QPointF &to)
+{
+    if (from == to)
+        return;
+    SaveViewIfUnsaved();
+    const std::array<std::pair<TAxis *, AxisRange>, 4> ranges = {{
+        {&bottom_, ScrolledRange(layout.Bottom, from.x(), to.x())},
+        {&top_, ScrolledRange(layout.Top, from.x(), to.x())},
+        {&left_, ScrolledRange(layout.Left, from.y(), to.y())},
+        {&right_, ScrolledRange(layout.Right, from.y(), to.y())},
+    }};
+    for (const auto &[axis, range] : ranges)
+        axis->SetRangeUnchecked(range.Minimum, range.Maximum);
+}
+
+void TChart::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    // one drag at a time: other buttons pressed meanwhile do nothing
+    if (mouse_.State != ChartMouseState::Kind::Idle)
+        return;
+    const Qt::MouseButton button = event->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    const QPointF point = event->position();
+    const Layout layout = ComputeLayout();
+    if (!DragStartsAt(layout, point))
+        return;
+    mouse_.State = button == Qt::LeftButton ? ChartMouseState::Kind::Zooming : ChartMouseState::Kind::Panning;
+    mouse_.Press = mouse_.Last = mouse_.Current = point;
+    mouse_.Plot = layout.Plot;
+    if (mouse_.State == ChartMouseState::Kind::Zooming)
+        update();
+}
+
+void TChart::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QPointF point = event->position();
+    switch (mouse_.State) {
+    case ChartMouseState::Kind::Idle:
+        return;
+    case ChartMouseState::Kind::Zooming:
+        mouse_.Current = point;
+        update();
+        return;
+    case ChartMouseState::Kind::Panning: {
+        const Layout layout = ComputeLayout();
+        if (!layout.Plot.contains(point)) {
+            mouse_ = {};
+            update();
+            return;
+        }
+        ApplyScroll(layout, mouse_.Last, point);
+        mouse_.Last = mouse_.Current = point;
+        return;
+    }
+    }
+}
+
+void TChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QPointF point = event->position();
+    switch (mouse_.State) {
+    case ChartMouseState::Kind::Idle:
+        return;
+    case ChartMouseState::Kind::Zooming: {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const QPointF press = mouse_.Press;
+        mouse_ = {};
+        update();   // the rubber band goes
+        switch (ZoomReleaseOutcome(press, point, saved_.has_value())) {
+        case ZoomOutcome::Nothing:
+            return;
+        case ZoomOutcome::Zoom:
+            ApplyZoom(ComputeLayout(), press, point);
+            return;
+        case ZoomOutcome::Undo:
+        case ZoomOutcome::NothingToUndo:
+            UndoZoom();
+            return;
+        }
+        return;
+    }
+    case ChartMouseState::Kind::Panning:
+        mouse_ = {};
+        update();   // the layout may take its own plotting rectangle again
+        return;
+    }
+}
+
+void TChart::paintEvent(QPaintEvent *)
+{
+    repaintPending_ = false;
+    QPainter painter(this);
+    // the device painted on decides: a render() into an image may have its own ratio, which
+    // only the painter's device transform shows
+    const double scale = painter.deviceTransform().m11();
+    const double ratio = scale > 0 ? scale : devicePixelRatioF();
+    const Layout layout = ComputeLayout();
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    DrawFrame(painter, layout, ratio);
+    DrawLabels(painter, layout);
+    DrawTitle(painter);
+    DrawSeries(painter, layout, ratio);
+    DrawRubberBand(painter, ratio);
+}
+
+void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QRectF &plot = layout.Plot;
+    const double left = SnapToDevicePixel(plot.left(), ratio);
+    const double right = SnapToDevicePixel(plot.right(), ratio);
+    const double top = SnapToDevicePixel(plot.top(), ratio);
+    const double bottom = SnapToDevicePixel(plot.bottom(), ratio);
+
+    painter.setPen(DevicePixelPen(GridColour, ratio));
+    for (const AxisLabel &label : layout.BottomLabels) {
+        const double x = SnapToDevicePixel(layout.Bottom.ToPixel(label.Value), ratio);
+        painter.drawLine(QLineF(x, top, x, bottom));
+    }
+    for (const AxisLabel &label : layout.LeftLabels) {
+        const double y = SnapToDevicePixel(layout.Left.ToPixel(label.Value), ratio);
+        painter.drawLine(QLineF(left, y, right, y));
+    }
+
+    // the wall's own edges, lighter than the two drawn axes
+    painter.setPen(DevicePixelPen(WallEdgeColour, ratio));
+    painter.drawLine(QLineF(left, top, right, top));
+    painter.drawLine(QLineF(right, top, right, bottom));
+
+    painter.setPen(DevicePixelPen(AxisColour, ratio));
+    painter.drawLine(QLineF(left, top, left, bottom));
+    painter.drawLine(QLineF(left, bottom, right, bottom));
+    const double tickEndY = SnapToDevicePixel(plot.bottom() + TickLength, ratio);
+    for (const AxisLabel &label : layout.BottomLabels) {
+        const double x = SnapToDevicePixel(layout.Bottom.ToPixel(label.Value), ratio);
+        painter.drawLine(QLineF(x, bottom, x, tickEndY));
+    }
+    const double tickEndX = SnapToDevicePixel(plot.left() - TickLength, ratio);
+    for (const AxisLabel &label : layout.LeftLabels) {
+        const double y = SnapToDevicePixel(layout.Left.ToPixel(label.Value), ratio);
+        painter.drawLine(QLineF(tickEndX, y, left, y));
+    }
+    painter.restore();
+}
+
+void TChart::DrawLabels(QPainter &painter, const Layout &layout) const
+{
+    painter.save();
+    painter.setFont(labelFont_);
+    painter.setPen(Qt::black);
+    const QRectF &plot = layout.Plot;
+    const double height = layout.Metrics.LabelHeight;
+    // wide enough for any label; the alignment places the text
+    const double room = std::max<double>(width(), 1);
+    const double labelTop = plot.bottom() + TickLength + TickLabelGap;
+    for (const AxisLabel &label : layout.BottomLabels) {
+        const double x = layout.Bottom.ToPixel(label.Value);
+        painter.drawText(QRectF(x - room, labelTop, 2 * room, height), Qt::AlignHCenter | Qt::AlignTop, label.Text);
+    }
+    const double labelRight = plot.left() - TickLength - TickLabelGap;
+    for (const AxisLabel &label : layout.LeftLabels) {
+        const double y = layout.Left.ToPixel(label.Value);
+        painter.drawText(QRectF(labelRight - room, y - height / 2, room, height), Qt::AlignRight | Qt::AlignVCenter,
+                         label.Text);
+    }
+    painter.restore();
+}
+
+void TChart::DrawTitle(QPainter &painter) const
+{
+    if (title_.isEmpty())
+        return;
+    painter.save();
+    painter.setFont(titleFont_);
+    painter.setPen(Qt::blue);
+    const double height = QFontMetrics(titleFont_, MeasuringDevice()).height();
+    painter.drawText(QRectF(0, ChartOuterMargin, width(), height), Qt::AlignHCenter | Qt::AlignTop, title_);
+    painter.restore();
+}
+
+void TChart::DrawSeries(QPainter &painter, const Layout &layout, double ratio) const
+{
+    for (const TLineSeries *series : series_) {
+        const auto polylines = LinePath(*series, layout.Bottom, layout.Left, QRectF(rect()), ratio);
+        DrawLinePath(painter, polylines, QColor::fromRgba(series->SeriesColor()), ratio);
+    }
+}
+
+void TChart::DrawRubberBand(QPainter &painter, double ratio) const
+{
+    if (mouse_.State != ChartMouseState::Kind::Zooming)
+        return;
+    const ZoomOutcome outcome = ZoomReleaseOutcome(mouse_.Press, mouse_.Current, saved_.has_value());
+    const QRectF band = QRectF(mouse_.Press, mouse_.Current).normalized();
+    const QRectF snapped(QPointF(SnapToDevicePixel(band.left(), ratio), SnapToDevicePixel(band.top(), ratio)),
+                         QPointF(SnapToDevicePixel(band.right(), ratio), SnapToDevicePixel(band.bottom(), ratio)));
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QString hint;
+    switch (outcome) {
+    case ZoomOutcome::Zoom:
+        painter.setPen(DevicePixelPen(ZoomBandColour, ratio));
+        painter.setBrush(ZoomBandFill);
+        break;
+    case ZoomOutcome::Undo:
+        painter.setPen(DevicePixelPen(UndoBandColour, ratio, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        hint = QStringLiteral("Отменить увеличение");
+        break;
+    case ZoomOutcome::NothingToUndo:
+        painter.setPen(DevicePixelPen(DimBandColour, ratio, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        hint = QStringLiteral("Нечего отменять");
+        break;
+    case ZoomOutcome::Nothing:
+        painter.setPen(DevicePixelPen(DimBandColour, ratio, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        break;
+    }
+    painter.drawRect(snapped);
+    if (!hint.isEmpty()) {
+        // beside the pointer, kept inside the control
+        painter.setFont(labelFont_);
+        const QFontMetrics metrics(labelFont_, MeasuringDevice());
+        const QSizeF textSize(metrics.horizontalAdvance(hint) + 6, metrics.height() + 2);
+        QPointF corner = mouse_.Current + QPointF(8, -textSize.height() - 4);
+        corner.setX(std::clamp(corner.x(), 0.0, std::max(0.0, width() - textSize.width())));
+        corner.setY(std::clamp(corner.y(), 0.0, std::max(0.0, height() - textSize.height())));
+        const QRectF box(corner, textSize);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(HintFill);
+        painter.drawRect(box);
+        painter.setPen(HintText);
+        painter.drawText(box, Qt::AlignCenter, hint);
+    }
+    painter.restore();
+}

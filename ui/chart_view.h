@@ -1,11 +1,18 @@
 #pragma once
 
+#include "axis_map.h"
+#include "chart_geometry.h"
 #include "line_series.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <array>
+#include <optional>
+
+class QPainter;
 class TChart;
 
 // One axis of the chart. The setters make the chart's checks and throw AxisException; an
@@ -30,6 +37,8 @@ public:
 
 private:
     friend class TChart;
+    void Changed();
+
     TChart *chart_ = nullptr;
     double minimum_ = 0;
     double maximum_ = 0;
@@ -68,12 +77,65 @@ public:
     // Marks the chart for one repaint when control is back in the event loop; cheap enough to
     // call for every added point.
     void ScheduleRepaint();
+    bool RepaintPending() const { return repaintPending_; }
+
+    // The plotting rectangle at the current size, in logical pixels.
+    QRectF PlotRect() const;
+
+    // Whether a zoom or scroll has saved the axes, so that an undo has something to restore.
+    bool HasSavedView() const { return saved_.has_value(); }
+
+    // The drag under way, if any.
+    const ChartMouseState &MouseState() const { return mouse_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     friend class TLineSeries;
+
+    struct Layout {
+        ChartMetrics Metrics;
+        QRectF Plot;
+        AxisMap Bottom, Left, Top, Right;
+        QList<AxisLabel> BottomLabels, LeftLabels;
+    };
+
+    // What an undo returns to: an axis's range and its automatic switches.
+    struct SavedAxis {
+        double Minimum = 0;
+        double Maximum = 0;
+        bool Automatic = true;
+        bool AutomaticMinimum = true;
+        bool AutomaticMaximum = true;
+    };
+
+    AxisRange DisplayedRange(const TAxis &axis) const;
+    Layout ComputeLayout() const;
+    bool DragStartsAt(const Layout &layout, const QPointF &point) const;
+    void SaveViewIfUnsaved();
+    void ApplyZoom(const Layout &layout, const QPointF &from, const QPointF &to);
+    void ApplyScroll(const Layout &layout, const QPointF &from, const QPointF &to);
+    void UndoZoom();
+
+    void DrawFrame(QPainter &painter, const Layout &layout, double devicePixelRatio) const;
+    void DrawLabels(QPainter &painter, const Layout &layout) const;
+    void DrawTitle(QPainter &painter) const;
+    void DrawSeries(QPainter &painter, const Layout &layout, double devicePixelRatio) const;
+    void DrawRubberBand(QPainter &painter, double devicePixelRatio) const;
+
+    QString title_;
+    QFont titleFont_;
+    QFont labelFont_;
     TAxis bottom_;
     TAxis left_;
     TAxis top_;
     TAxis right_;
     QList<TLineSeries *> series_;
+    bool repaintPending_ = false;
+    ChartMouseState mouse_;
+    std::optional<std::array<SavedAxis, 4>> saved_;
 };

@@ -1,0 +1,162 @@
+#include "chart_geometry.h"
+
+#include <QTest>
+
+#include <limits>
+
+Q_DECLARE_METATYPE(ZoomOutcome)
+
+class tst_ChartGeometry : public QObject {
+    Q_OBJECT
+private slots:
+    void plotRectangleLeavesRoomForTexts();
+    void plotRectangleNeverCollapses();
+    void zoomOutcome_data();
+    void zoomOutcome();
+    void scrollKeepsValueUnderPointer_data();
+    void scrollKeepsValueUnderPointer();
+    void scrollOrZoomBeyondDoubleRangeKeepsRange();
+    void nearPolylines_data();
+    void nearPolylines();
+    void snapLandsOnDevicePixelCentre_data();
+    void snapLandsOnDevicePixelCentre();
+};
+
+void tst_ChartGeometry::plotRectangleLeavesRoomForTexts()
+{
+    const ChartMetrics metrics{15, 12, 19, 15.5};
+    const QRectF plot = PlotRectangle(QSizeF(297, 257), metrics);
+    QVERIFY(plot.top() >= ChartOuterMargin + metrics.TitleHeight);
+    QVERIFY(plot.left() >= ChartOuterMargin + metrics.LeftLabelWidth + TickLength);
+    QVERIFY(257 - plot.bottom() >= ChartOuterMargin + metrics.LabelHeight + TickLength);
+    QVERIFY(297 - plot.right() >= metrics.RightOverhang);
+    // whole pixels, so the axis lines are crisp at a pixel ratio of 1
+    QCOMPARE(plot.toRect().toRectF(), plot);
+
+    // the bands reach from the axis line across the labels
+    QVERIFY(BottomAxisBand(plot, metrics).contains(QPointF(plot.center().x(), plot.bottom() + 10)));
+    QVERIFY(!BottomAxisBand(plot, metrics).contains(QPointF(plot.center().x(), plot.bottom() + 30)));
+    QVERIFY(LeftAxisBand(plot, metrics).contains(QPointF(plot.left() - 15, plot.center().y())));
+    QVERIFY(!LeftAxisBand(plot, metrics).contains(QPointF(1, plot.center().y())));
+}
+
+void tst_ChartGeometry::plotRectangleNeverCollapses()
+{
+    // a label of 1e308 with all its digits is wider than the control
+    const QRectF plot = PlotRectangle(QSizeF(297, 257), ChartMetrics{15, 12, 2500, 1250});
+    QVERIFY(plot.width() >= 297 / 3);
+    QVERIFY(plot.height() >= 257 / 2);
+    QVERIFY(PlotRectangle(QSizeF(0, 0), ChartMetrics{}).isValid());
+}
+
+void tst_ChartGeometry::zoomOutcome_data()
+{
+    QTest::addColumn<QPointF>("release");
+    QTest::addColumn<bool>("hasSaved");
+    QTest::addColumn<ZoomOutcome>("outcome");
+
+    // the press is at (100, 100)
+    QTest::newRow("right-down, nothing saved")   << QPointF(150, 150) << false << ZoomOutcome::Zoom;
+    QTest::newRow("right-down, saved")           << QPointF(150, 150) << true  << ZoomOutcome::Zoom;
+    QTest::newRow("left-up, saved")              << QPointF(50, 50)   << true  << ZoomOutcome::Undo;
+    QTest::newRow("left-up, nothing saved")      << QPointF(50, 50)   << false << ZoomOutcome::NothingToUndo;
+    QTest::newRow("right-up, saved")             << QPointF(150, 50)  << true  << ZoomOutcome::Undo;
+    QTest::newRow("left-down, saved")            << QPointF(50, 150)  << true  << ZoomOutcome::Undo;
+
+    // more than 16 pixels both ways, or nothing
+    QTest::newRow("10 right 50 down")            << QPointF(110, 150) << true  << ZoomOutcome::Nothing;
+    QTest::newRow("50 right 10 up")              << QPointF(150, 90)  << true  << ZoomOutcome::Nothing;
+    QTest::newRow("exactly 16 both")             << QPointF(116, 116) << false << ZoomOutcome::Nothing;
+    QTest::newRow("17 both")                     << QPointF(117, 117) << false << ZoomOutcome::Zoom;
+    QTest::newRow("exactly -16 both")            << QPointF(84, 84)   << true  << ZoomOutcome::Nothing;
+    QTest::newRow("no movement")                 << QPointF(100, 100) << true  << ZoomOutcome::Nothing;
+}
+
+void tst_ChartGeometry::zoomOutcome()
+{
+    QFETCH(QPointF, release);
+    QFETCH(bool, hasSaved);
+    QFETCH(ZoomOutcome, outcome);
+    QCOMPARE(ZoomReleaseOutcome(QPointF(100, 100), release, hasSaved), outcome);
+}
+
+void tst_ChartGeometry::scrollKeepsValueUnderPointer_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+
+    QTest::newRow("right by 30")      << 100.0 << 130.0;
+    QTest::newRow("left by 30")       << 130.0 << 100.0;
+    QTest::newRow("by a fraction")    << 100.0 << 100.25;
+    QTest::newRow("past the edge")    << 20.0 << 260.0;
+}
+
+void tst_ChartGeometry::scrollKeepsValueUnderPointer()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    const AxisMap map{-6.283185307179586, 6.283185307179586, 29, 277};
+    const double grabbed = map.ToValue(from);
+    const AxisRange range = ScrolledRange(map, from, to);
+    const AxisMap moved{range.Minimum, range.Maximum, map.PixelStart, map.PixelEnd};
+    QCOMPARE(moved.ToPixel(grabbed), to);
+    QCOMPARE(range.Maximum - range.Minimum, map.Maximum - map.Minimum);
+}
+
+void tst_ChartGeometry::scrollOrZoomBeyondDoubleRangeKeepsRange()
+{
+    const double max = std::numeric_limits<double>::max();
+    const AxisMap map{-max, max, 0, 100};
+    const AxisRange scrolled = ScrolledRange(map, 50, 10);
+    QCOMPARE(scrolled.Minimum, -max);
+    QCOMPARE(scrolled.Maximum, max);
+    const AxisRange zoomed = ZoomedRange(map, -100, 300);
+    QCOMPARE(zoomed.Minimum, -max);
+    QCOMPARE(zoomed.Maximum, max);
+}
+
+void tst_ChartGeometry::nearPolylines_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<bool>("near");
+
+    // a polyline from (10, 10) to (100, 10) logical, given in device pixels
+    QTest::newRow("on it")              << 1.0 << QPointF(50, 10) << true;
+    QTest::newRow("3 px off")           << 1.0 << QPointF(50, 13) << true;
+    QTest::newRow("4 px off")           << 1.0 << QPointF(50, 14) << false;
+    QTest::newRow("past its end")       << 1.0 << QPointF(105, 10) << false;
+    QTest::newRow("3 px off at ratio 2") << 2.0 << QPointF(50, 13) << true;
+    QTest::newRow("4 px off at ratio 2") << 2.0 << QPointF(50, 14) << false;
+}
+
+void tst_ChartGeometry::nearPolylines()
+{
+    QFETCH(double, ratio);
+    QFETCH(QPointF, point);
+    QFETCH(bool, near);
+    const std::vector<QPolygonF> polylines = {QPolygonF({QPointF(10, 10) * ratio, QPointF(100, 10) * ratio})};
+    QCOMPARE(NearPolylines(polylines, ratio, point, LineHitTolerance), near);
+}
+
+void tst_ChartGeometry::snapLandsOnDevicePixelCentre_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("1")    << 1.0;
+    QTest::newRow("1.25") << 1.25;
+    QTest::newRow("1.5")  << 1.5;
+    QTest::newRow("2")    << 2.0;
+}
+
+void tst_ChartGeometry::snapLandsOnDevicePixelCentre()
+{
+    QFETCH(double, ratio);
+    for (const double logical : {0.0, 29.0, 29.3, 234.0, 234.99}) {
+        const double device = SnapToDevicePixel(logical, ratio) * ratio;
+        QCOMPARE(device - std::floor(device), 0.5);
+        QVERIFY(std::abs(device - logical * ratio) <= 1);
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_ChartGeometry)
+#include "tst_chart_geometry.moc"
