@@ -1,0 +1,144 @@
+#include "bench_figures.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+struct Figure {
+    double value = 0;
+    std::string unit;
+};
+
+std::map<std::string, Figure> &Figures()
+{
+    static std::map<std::string, Figure> figures;
+    return figures;
+}
+
+// Keeps every run's time per iteration, in nanoseconds, by benchmark name.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const double ns = run.GetAdjustedRealTime() * ToNanoseconds(run.time_unit);
+            Figures()[run.benchmark_name()] = {ns, "ns"};
+        }
+    }
+
+private:
+    static double ToNanoseconds(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1;
+        case benchmark::kMicrosecond: return 1e3;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kSecond: return 1e9;
+        }
+        return 1;
+    }
+};
+
+const Figure *Find(const std::string &name)
+{
+    const auto it = Figures().find(name);
+    return it == Figures().end() ? nullptr : &it->second;
+}
+
+void PrintRatio(const char *what, const std::string &measured, const std::string &floor, double goal,
+                const char *goalText)
+{
+    const Figure *m = Find(measured);
+    const Figure *f = Find(floor);
+    if (!m || !f || f->value <= 0) {
+        std::printf("%-58s  (not measured)\n", what);
+        return;
+    }
+    const double ratio = m->value / f->value;
+    std::printf("%-58s %12.3f %-3s %12.3f %-3s %7.2f  %-18s %s\n", what, m->value / 1e6, "ms", f->value / 1e6, "ms",
+                ratio, goalText, ratio <= goal ? "met" : "MISSED");
+}
+
+void PrintValue(const char *what, const std::string &name, double scale, const char *unit, double goal,
+                const char *goalText)
+{
+    const Figure *m = Find(name);
+    if (!m) {
+        std::printf("%-58s  (not measured)\n", what);
+        return;
+    }
+    const double value = m->value * scale;
+    std::printf("%-58s %12.3f %-3s %12s %-3s %7s  %-18s %s\n", what, value, unit, "", "", "", goalText,
+                value <= goal ? "met" : "MISSED");
+}
+
+void PrintSummary()
+{
+    std::printf("\n%-58s %16s %16s %7s  %-18s %s\n", "figure", "measured", "floor", "ratio", "goal", "");
+    for (long points : {1'000L, 100'000L, 1'000'000L, 10'000'000L}) {
+        const std::string n = std::to_string(points);
+        const std::string what = "build, " + n + " points";
+        PrintRatio(what.c_str(), "Build/" + n, "BuildFloor/" + n, points == 10'000'000 ? 1.3 : 1e9,
+                   points == 10'000'000 ? "<= 1.3 x floor" : "");
+    }
+    for (const char *view : {"full", "scrolled", "zoomed"}) {
+        for (long points : {1'000L, 100'000L, 1'000'000L, 10'000'000L}) {
+            const std::string n = std::to_string(points);
+            const std::string what = std::string("repaint ") + view + ", " + n + " points (floor: 1,000)";
+            PrintRatio(what.c_str(), std::string("Repaint/") + view + "/" + n, std::string("Repaint/") + view + "/1000",
+                       points == 10'000'000 ? 2.0 : 1e9, points == 10'000'000 ? "<= 2 x 1,000 pts" : "");
+        }
+        const std::string name = std::string("Repaint/") + view + "/10000000";
+        const std::string what = std::string("repaint ") + view + ", 10,000,000 points";
+        PrintValue(what.c_str(), name, 1e-6, "ms", 1.0, "<= 1 ms");
+    }
+    PrintValue("memory growth per point after a 10,000,000-point build", "MemoryPerPoint", 1, "B", 17, "<= 17 B");
+    PrintValue("peak above final during the build", "MemoryPeakAboveFinal", 1.0 / (1 << 20), "MiB", 0.5,
+               "no peak (<= 0.5 MiB)");
+    PrintRatio("start-up to first painted frame", "StartupForm", "StartupFloor", 1.3, "<= 1.3 x floor");
+    PrintValue("scroll step at 10,000,000 points, event to frame", "Interaction/scroll", 1e-6, "ms", 2, "<= 2 ms");
+    PrintValue("zoom at 10,000,000 points, event to frame", "Interaction/zoom", 1e-6, "ms", 2, "<= 2 ms");
+}
+
+} // namespace
+
+void RecordFigure(const std::string &name, double value, const std::string &unit)
+{
+    Figures()[name] = {value, unit};
+}
+
+double StepForPoints(long points)
+{
+    return 4 * std::numbers::pi / static_cast<double>(points - 1);
+}
+
+int main(int argc, char **argv)
+{
+    int childExit = 0;
+    if (RunStartupChildIfAsked(argc, argv, childExit))
+        return childExit;
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    MeasureMemory();
+    MeasureStartup(QCoreApplication::applicationFilePath().toLocal8Bit().constData());
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}

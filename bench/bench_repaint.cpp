@@ -1,0 +1,52 @@
+// A repaint of the chart at its size on the window, after a build of each size, as shown,
+// after a scroll of 1% of the x range and after a zoom to a tenth of it.
+#include "bench_figures.h"
+
+#include "chart_view.h"
+#include "sine_sampler.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <numbers>
+
+namespace {
+
+constexpr double XMin = -2 * std::numbers::pi;
+constexpr double XMax = 2 * std::numbers::pi;
+
+enum class View { Full, Scrolled, Zoomed };
+
+void Repaint(benchmark::State &state, View view)
+{
+    TChart chart;
+    chart.resize(ChartWidth, ChartHeight);
+    chart.BottomAxis().SetAutomatic(false);
+    chart.LeftAxis().SetAutomatic(false);
+    chart.BottomAxis().SetRangeUnchecked(XMin, XMax);
+    chart.LeftAxis().SetRangeUnchecked(-1.5, 1.5);
+    auto *series = new TLineSeries(&chart);
+    const double step = StepForPoints(state.range(0));
+    series->Reserve(PlannedSampleCount(XMin, XMax, step));
+    SampleSine(XMin, XMax, step, [series](double x, double y) { series->AddPoint(x, y); });
+
+    const double span = XMax - XMin;
+    if (view == View::Scrolled)
+        chart.BottomAxis().SetRangeUnchecked(XMin + span / 100, XMax + span / 100);
+    else if (view == View::Zoomed)
+        chart.BottomAxis().SetRangeUnchecked(-span / 20, span / 20);
+
+    QImage image(ChartWidth, ChartHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(Repaint, full, View::Full)->Name("Repaint/full")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Repaint, scrolled, View::Scrolled)->Name("Repaint/scrolled")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Repaint, zoomed, View::Zoomed)->Name("Repaint/zoomed")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
