@@ -35,8 +35,11 @@ if readelf -d "$prefix/bin/$executable" | grep -qE 'RUNPATH|RPATH'; then
     Fail "bin/$executable carries a run path into the installed system"
 fi
 
-desktop-file-validate "$desktop" || Fail "desktop-file-validate rejects the desktop entry"
-appstreamcli validate --no-net "$metainfo" || Fail "appstreamcli rejects the metadata"
+# Hints and infos count too: they flag what menus and software centres show badly (a second
+# main category puts the entry in two menus).
+validation=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$validation" ] ||
+    Fail "desktop-file-validate: $validation"
+appstreamcli validate --no-net --strict "$metainfo" || Fail "appstreamcli rejects the metadata"
 rsvg-convert --width 16 --height 16 --output "$scratch/icon.png" "$icon" || Fail "the icon does not render"
 
 # The entry's own keys (the file has the one group, so the first match is that group's).
