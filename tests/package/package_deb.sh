@@ -64,7 +64,8 @@ actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ -x "$root/usr/bin/$executable" ] || { Fail "usr/bin/$executable is not executable"; exit 1; }
 
 StartXvfb "$scratch"
-env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$root/usr/bin/$executable" >"$scratch/program.log" 2>&1 &
+mkdir -m 700 "$scratch/runtime"
+env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" "$root/usr/bin/$executable" >"$scratch/program.log" 2>&1 &
 programPid=$!
 
 # --all: the window must match both the process and the class, not either.
