@@ -1,4 +1,6 @@
+#include "app_title.h"
 #include "main_window.h"
+#include "number_separators.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -6,6 +8,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Not the display name: on X11 that would be appended to every window title.
+    QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
+    RefreshSeparatorsFromSystem();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.sinplot.Sinplot.png")));
     TForm1 form;
     form.show();

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real program under a real X server: its window appears with its caption at its outer
+# bounds, takes keys without closing, and a user's close ends the program with exit code 0.
+# Usage: tst_window_x11.sh SINPLOT X11_CLOSE_WINDOW [framed]
+# With "framed" a window manager draws a frame around the window, and the frame is what must
+# lie at the outer bounds; without, the client area does.
+set -euo pipefail
+
+sinplot=$1
+export X11_CLOSE_HELPER=$2
+framed=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x11_session.sh
+source "$here/x11_session.sh"
+
+app_pid=
+work=$(mktemp -d "${TMPDIR:-/tmp}/tst_window_x11.XXXXXX")
+cleanup() {
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    x11_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+x11_start
+[ "$framed" = framed ] && x11_start_window_manager
+export LC_ALL=C.UTF-8
+
+# The program reads no command line: arguments of its own kind change nothing.
+"$sinplot" --help no-such-file.txt >"$work/out.log" 2>&1 &
+app_pid=$!
+
+window=$(x11_find_window "График функции.") || fail "the window did not appear"
+# A frame arrives after the window is shown, and the program then corrects its size once:
+# wait (bounded) for the bounds to settle.
+expected="200 108 544 375"
+for _ in $(seq 100); do
+    geometry=$(x11_outer_geometry "$window")
+    [ "$geometry" = "$expected" ] && break
+    sleep 0.1
+done
+[ "$geometry" = "$expected" ] || fail "window at \"$geometry\", expected \"$expected\" (x y width height)"
+if [ "$framed" = framed ]; then
+    client=$(x11_window_geometry "$window")
+    [ "$client" != "$expected" ] || fail "the window manager drew no frame"
+else
+    client=$expected
+fi
+
+x11_screenshot "$window" "$work/window.png" || fail "no screenshot"
+size=$(identify -format '%w %h' "$work/window.png")
+[ "$size" = "$(cut -d' ' -f3,4 <<<"$client")" ] || fail "screenshot is $size, the client area $client"
+# More than a flat fill: the controls were drawn.
+colours=$(identify -format '%k' "$work/window.png")
+[ "$colours" -gt 8 ] || fail "the window shows only $colours colours"
+
+# Keys a user may press in a field or on a button never close the window.
+x11_key "$window" Escape Return Tab Tab Tab Tab Tab Tab Tab Escape || fail "keys not sent"
+x11_type "$window" "1,5" || fail "text not typed"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended on keys"
+x11_find_window "График функции." 5 >/dev/null || fail "the window went away on keys"
+
+x11_close_window "$window" || fail "could not ask the window to close"
+x11_wait_exit "$app_pid" || fail "the program did not end after its window was closed"
+app_pid=
+[ "$X11_EXIT_CODE" = 0 ] || { cat "$work/out.log" >&2; fail "exit code $X11_EXIT_CODE"; }
+echo "PASS: window ${framed:+with its frame }at 200,108 544x375, closed by the user, exit code 0"
