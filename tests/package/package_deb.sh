@@ -2,11 +2,12 @@
 # Builds the Debian package, unpacks it into a scratch root (never into the machine's own
 # system), checks its control fields and files, then starts the unpacked program on a private
 # X server against the system's Qt, finds its window and closes it as a window manager would.
-# Usage: package_deb.sh BUILD-DIR APP-ID EXECUTABLE VERSION CLOSE-WINDOW-TOOL
+# Usage: package_deb.sh BUILD-DIR APP-ID EXECUTABLE VERSION CAPTION CLOSE-WINDOW-TOOL
 set -euo pipefail
 export LC_ALL=C.UTF-8
-build=$1 appId=$2 executable=$3 version=$4 closeWindow=$5
-source "$(dirname "$0")/x11_helpers.sh"
+build=$1 appId=$2 executable=$3 version=$4 caption=$5
+export X11_CLOSE_HELPER=$6
+source "$(dirname "$0")/../e2e/x11_session.sh"
 
 for tool in cpack dpkg-deb Xvfb xdotool xprop; do
     if ! command -v "$tool" >/dev/null; then
@@ -18,8 +19,8 @@ done
 scratch=$(mktemp -d)
 programPid=
 Cleanup() {
-    if [ -n "$programPid" ] && IsRunning "$programPid"; then kill -9 "$programPid" 2>/dev/null || true; fi
-    StopXvfb
+    if [ -n "$programPid" ]; then kill -9 "$programPid" 2>/dev/null || true; fi
+    x11_stop
     rm -rf "$scratch"
 }
 trap Cleanup EXIT
@@ -63,20 +64,17 @@ actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || Fail "packaged files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$root/usr/bin/$executable" ] || { Fail "usr/bin/$executable is not executable"; exit 1; }
 
-StartXvfb "$scratch"
+x11_start
 mkdir -m 700 "$scratch/runtime"
-env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" "$root/usr/bin/$executable" >"$scratch/program.log" 2>&1 &
+XDG_RUNTIME_DIR="$scratch/runtime" "$root/usr/bin/$executable" >"$scratch/program.log" 2>&1 &
 programPid=$!
 
-# --all: the window must match both the process and the class, not either.
-window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$programPid" --classname "^$executable\$" | head -n 1) ||
-    true
-if [ -z "$window" ]; then
+if ! window=$(x11_find_window "$caption" 30); then
     Fail "no window of the unpacked program appeared"
     cat "$scratch/program.log"
     exit 1
 fi
-echo "window $window: '$(xdotool getwindowname "$window")'"
+[ "$(xdotool getwindowpid "$window")" = "$programPid" ] || Fail "window \"$caption\" is not the unpacked program's"
 
 # A desktop ties the running window to its menu entry through StartupWMClass.
 wmClass=$(xprop -id "$window" WM_CLASS)
@@ -85,12 +83,10 @@ grep -qF "\"$wmClassKey\"" <<<"$wmClass" || Fail "StartupWMClass '$wmClassKey' i
 # The window icon comes from the PNG resource, so it must be set without Qt's SVG plugins.
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || Fail "the window has no icon"
 
-"$closeWindow" "$window" || Fail "could not ask the window to close"
-if WaitForExit "$programPid" 15; then
-    status=0
-    wait "$programPid" || status=$?
+x11_close_window "$window" || Fail "could not ask the window to close"
+if x11_wait_exit "$programPid" 15; then
     programPid=
-    [ "$status" -eq 0 ] || Fail "the program exited with code $status"
+    [ "$X11_EXIT_CODE" -eq 0 ] || Fail "the program exited with code $X11_EXIT_CODE"
 else
     Fail "the program did not exit after its window was closed"
 fi
