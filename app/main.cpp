@@ -3,6 +3,7 @@
 #include "number_separators.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     // Not the display name: on X11 that would be appended to every window title.
     QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     RefreshSeparatorsFromSystem();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.sinplot.Sinplot.png")));
     TForm1 form;
     form.show();
     return app.exec();

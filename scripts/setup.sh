@@ -10,6 +10,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
     libbenchmark-dev googletest
+    librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

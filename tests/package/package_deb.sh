@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root (never into the machine's own
+# system), checks its control fields and files, then starts the unpacked program on a private
+# X server against the system's Qt, finds its window and closes it as a window manager would.
+# Usage: package_deb.sh BUILD-DIR APP-ID EXECUTABLE VERSION CAPTION CLOSE-WINDOW-TOOL
+set -euo pipefail
+export LC_ALL=C.UTF-8
+build=$1 appId=$2 executable=$3 version=$4 caption=$5
+export X11_CLOSE_HELPER=$6
+source "$(dirname "$0")/../e2e/x11_session.sh"
+
+for tool in cpack dpkg-deb Xvfb xdotool xprop; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+        exit 77
+    fi
+done
+
+scratch=$(mktemp -d)
+programPid=
+Cleanup() {
+    if [ -n "$programPid" ]; then kill -9 "$programPid" 2>/dev/null || true; fi
+    x11_stop
+    rm -rf "$scratch"
+}
+trap Cleanup EXIT
+
+failures=0
+Fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# cpack's own work folder goes to the scratch directory too, so that a test run leaves the build
+# tree as it was.
+timeout 300 cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; exit 1; }
+debs=("$scratch"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb, got: ${debs[*]}"; exit 1; }
+deb=${debs[0]}
+
+while IFS='|' read -r field value; do
+    [ "$(dpkg-deb -f "$deb" "$field")" = "$value" ] || Fail "$field is '$(dpkg-deb -f "$deb" "$field")', expected '$value'"
+done <<TABLE
+Package|$executable
+Version|$version-1
+Architecture|$(dpkg --print-architecture)
+Section|math
+Priority|optional
+TABLE
+for field in Maintainer Description; do
+    [ -n "$(dpkg-deb -f "$deb" "$field")" ] || Fail "$field is empty"
+done
+
+# Every package the program needs at run time, by name: the libraries it links to, and what Qt
+# and the window load while running (Debian ships the X11 platform plugin on its own).
+dependsNames=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g')
+for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+    grep -qx "$package" <<<"$dependsNames" || Fail "Depends lacks $package: $(dpkg-deb -f "$deb" Depends)"
+done
+
+root=$scratch/root
+dpkg -x "$deb" "$root"
+expected=$(printf '%s\n' "usr/bin/$executable" "usr/share/applications/$appId.desktop" \
+    "usr/share/icons/hicolor/scalable/apps/$appId.svg" "usr/share/metainfo/$appId.metainfo.xml" | sort)
+actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+[ "$actual" = "$expected" ] || Fail "packaged files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
+[ -x "$root/usr/bin/$executable" ] || { Fail "usr/bin/$executable is not executable"; exit 1; }
+
+x11_start
+mkdir -m 700 "$scratch/runtime"
+XDG_RUNTIME_DIR="$scratch/runtime" "$root/usr/bin/$executable" >"$scratch/program.log" 2>&1 &
+programPid=$!
+
+if ! window=$(x11_find_window "$caption" 30); then
+    Fail "no window of the unpacked program appeared"
+    cat "$scratch/program.log"
+    exit 1
+fi
+[ "$(xdotool getwindowpid "$window")" = "$programPid" ] || Fail "window \"$caption\" is not the unpacked program's"
+
+# A desktop ties the running window to its menu entry through StartupWMClass.
+wmClass=$(xprop -id "$window" WM_CLASS)
+wmClassKey=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$appId.desktop")
+grep -qF "\"$wmClassKey\"" <<<"$wmClass" || Fail "StartupWMClass '$wmClassKey' is not in $wmClass"
+# The window icon comes from the PNG resource, so it must be set without Qt's SVG plugins.
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || Fail "the window has no icon"
+
+x11_close_window "$window" || Fail "could not ask the window to close"
+if x11_wait_exit "$programPid" 15; then
+    programPid=
+    [ "$X11_EXIT_CODE" -eq 0 ] || Fail "the program exited with code $X11_EXIT_CODE"
+else
+    Fail "the program did not exit after its window was closed"
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; cat "$scratch/program.log"; exit 1; }
+echo "the package installs and its program runs"
