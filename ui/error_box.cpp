@@ -1,5 +1,46 @@
 #include "error_box.h"
 
-QString ErrorBoxText(const QString &message) { return message; }
-void ShowErrorBox(QWidget *, const QString &) {}
-void ReportCurrentException(QWidget *) {}
+#include "errors.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <new>
+
+QString ErrorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void ShowErrorBox(QWidget *window, const QString &message)
+{
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), ErrorBoxText(message),
+                    QMessageBox::Ok, window);
+    box.exec();
+    if (window) {
+        window->activateWindow();
+        if (focused)
+            focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ReportCurrentException(QWidget *window)
+{
+    try {
+        throw;
+    } catch (const Exception &error) {
+        ShowErrorBox(window, error.Message());
+    } catch (const std::bad_alloc &) {
+        ShowErrorBox(window, QStringLiteral("Недостаточно памяти для этого действия"));
+    } catch (const std::exception &error) {
+        ShowErrorBox(window, QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromUtf8(error.what())));
+    } catch (...) {
+        ShowErrorBox(window, QStringLiteral("Внутренняя ошибка"));
+    }
+}

@@ -2,12 +2,188 @@
 
 #include "chart_view.h"
 
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+namespace {
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// NaN compares false both ways, so it never becomes an extreme.
+void Accumulate(TValueRange &range, double minimum, double maximum)
+{
+    if (minimum < range.Minimum)
+        range.Minimum = minimum;
+    if (maximum > range.Maximum)
+        range.Maximum = maximum;
+}
+
+template <typename T>
+void InsertAt(std::vector<T> &values, std::size_t position, const T &value)
+{
+    values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
+}
+
+} // namespace
+
 TLineSeries::TLineSeries(TChart *chart) : QObject(chart), chart_(chart) { chart_->series_.append(this); }
+
 TLineSeries::~TLineSeries() { chart_->series_.removeOne(this); }
-void TLineSeries::Clear() {}
-void TLineSeries::Reserve(std::int64_t) {}
-void TLineSeries::AddPoint(double, double, const QString &, QRgb) {}
-int TLineSeries::Count() const { return 0; }
-double TLineSeries::X(int) const { return 0; }
-double TLineSeries::Y(int) const { return 0; }
-void TLineSeries::SetSeriesColor(QRgb colour) { seriesColor_ = colour; }
+
+void TLineSeries::Clear()
+{
+    // swap, not clear(): a series of millions of points must give its memory back
+    std::vector<double>().swap(x_);
+    std::vector<double>().swap(y_);
+    std::vector<double>().swap(blockMin_);
+    std::vector<double>().swap(blockMax_);
+    std::vector<double>().swap(groupMin_);
+    std::vector<double>().swap(groupMax_);
+    std::vector<QString>().swap(labels_);
+    std::vector<QRgb>().swap(colours_);
+    chart_->ScheduleRepaint();
+}
+
+void TLineSeries::Reserve(std::int64_t count)
+{
+    const auto points = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, INT_MAX));
+    const std::size_t blocks = (points + BlockSize - 1) / BlockSize;
+    const std::size_t groups = (blocks + BlocksPerGroup - 1) / BlocksPerGroup;
+    x_.reserve(points);
+    y_.reserve(points);
+    blockMin_.reserve(blocks);
+    blockMax_.reserve(blocks);
+    groupMin_.reserve(groups);
+    groupMax_.reserve(groups);
+}
+
+void TLineSeries::AddPoint(double x, double y, const QString &label, QRgb colour)
+{
+    if (!label.isEmpty() && labels_.empty())
+        labels_.resize(x_.size());
+    if (colour != SeriesColourMarker && colours_.empty())
+        colours_.resize(x_.size(), SeriesColourMarker);
+
+    // the common case: points arrive in ascending x
+    if (x_.empty() || !(x < x_.back())) {
+        x_.push_back(x);
+        y_.push_back(y);
+        if (!labels_.empty())
+            labels_.push_back(label);
+        if (!colours_.empty())
+            colours_.push_back(colour);
+        AppendToIndex(y);
+    } else {
+        const std::size_t position = std::upper_bound(x_.begin(), x_.end(), x) - x_.begin();
+        InsertAt(x_, position, x);
+        InsertAt(y_, position, y);
+        if (!labels_.empty())
+            InsertAt(labels_, position, label);
+        if (!colours_.empty())
+            InsertAt(colours_, position, colour);
+        RebuildIndexFrom(position);
+    }
+    chart_->ScheduleRepaint();
+}
+
+void TLineSeries::AppendToIndex(double y)
+{
+    const std::size_t index = y_.size() - 1;
+    if (index % BlockSize == 0) {
+        blockMin_.push_back(Infinity);
+        blockMax_.push_back(-Infinity);
+    }
+    if (index % (BlockSize * BlocksPerGroup) == 0) {
+        groupMin_.push_back(Infinity);
+        groupMax_.push_back(-Infinity);
+    }
+    if (y < blockMin_.back())
+        blockMin_.back() = y;
+    if (y > blockMax_.back())
+        blockMax_.back() = y;
+    if (y < groupMin_.back())
+        groupMin_.back() = y;
+    if (y > groupMax_.back())
+        groupMax_.back() = y;
+}
+
+void TLineSeries::RebuildIndexFrom(std::size_t index)
+{
+    const std::size_t firstBlock = index / BlockSize;
+    const std::size_t blocks = (y_.size() + BlockSize - 1) / BlockSize;
+    blockMin_.resize(blocks);
+    blockMax_.resize(blocks);
+    for (std::size_t block = firstBlock; block < blocks; ++block) {
+        TValueRange range{Infinity, -Infinity};
+        const std::size_t end = std::min(y_.size(), (block + 1) * BlockSize);
+        for (std::size_t i = block * BlockSize; i < end; ++i)
+            Accumulate(range, y_[i], y_[i]);
+        blockMin_[block] = range.Minimum;
+        blockMax_[block] = range.Maximum;
+    }
+
+    const std::size_t firstGroup = firstBlock / BlocksPerGroup;
+    const std::size_t groups = (blocks + BlocksPerGroup - 1) / BlocksPerGroup;
+    groupMin_.resize(groups);
+    groupMax_.resize(groups);
+    for (std::size_t group = firstGroup; group < groups; ++group) {
+        TValueRange range{Infinity, -Infinity};
+        const std::size_t end = std::min(blocks, (group + 1) * BlocksPerGroup);
+        for (std::size_t block = group * BlocksPerGroup; block < end; ++block)
+            Accumulate(range, blockMin_[block], blockMax_[block]);
+        groupMin_[group] = range.Minimum;
+        groupMax_[group] = range.Maximum;
+    }
+}
+
+int TLineSeries::Count() const { return static_cast<int>(x_.size()); }
+double TLineSeries::X(int index) const { return x_[static_cast<std::size_t>(index)]; }
+double TLineSeries::Y(int index) const { return y_[static_cast<std::size_t>(index)]; }
+
+QString TLineSeries::Label(int index) const
+{
+    return labels_.empty() ? QString() : labels_[static_cast<std::size_t>(index)];
+}
+
+QRgb TLineSeries::Colour(int index) const
+{
+    return colours_.empty() ? SeriesColourMarker : colours_[static_cast<std::size_t>(index)];
+}
+
+TValueRange TLineSeries::YRange(int first, int last) const
+{
+    TValueRange range{Infinity, -Infinity};
+    auto low = static_cast<std::size_t>(std::clamp(first, 0, Count()));
+    auto high = static_cast<std::size_t>(std::clamp(last, 0, Count()));
+
+    // the partial blocks at both ends point by point, then whole blocks up to whole groups
+    for (; low < high && low % BlockSize != 0; ++low)
+        Accumulate(range, y_[low], y_[low]);
+    for (; high > low && high % BlockSize != 0; --high)
+        Accumulate(range, y_[high - 1], y_[high - 1]);
+    std::size_t lowBlock = low / BlockSize;
+    std::size_t highBlock = high / BlockSize;
+    for (; lowBlock < highBlock && lowBlock % BlocksPerGroup != 0; ++lowBlock)
+        Accumulate(range, blockMin_[lowBlock], blockMax_[lowBlock]);
+    for (; highBlock > lowBlock && highBlock % BlocksPerGroup != 0; --highBlock)
+        Accumulate(range, blockMin_[highBlock - 1], blockMax_[highBlock - 1]);
+    for (std::size_t group = lowBlock / BlocksPerGroup; group < highBlock / BlocksPerGroup; ++group)
+        Accumulate(range, groupMin_[group], groupMax_[group]);
+    return range;
+}
+
+TValueRange TLineSeries::XExtent() const
+{
+    if (x_.empty())
+        return {Infinity, -Infinity};
+    return {x_.front(), x_.back()};
+}
+
+void TLineSeries::SetSeriesColor(QRgb colour)
+{
+    if (colour == seriesColor_)
+        return;
+    seriesColor_ = colour;
+    chart_->ScheduleRepaint();
+}

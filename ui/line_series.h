@@ -12,10 +12,45 @@ class TChart;
 // The colour value that means "draw in the series colour".
 inline constexpr QRgb SeriesColourMarker = 0x20000000;
 
+enum class TPointerStyle { Rectangle };
+enum class TValueOrder { None, Ascending };
+
+// Point markers; hidden, so they change nothing on screen.
+struct TSeriesPointer {
+    bool Visible = false;
+    TPointerStyle Style = TPointerStyle::Rectangle;
+    bool InflateMargins = true;
+};
+
+// Value labels at the points; hidden.
+struct TSeriesMarks {
+    bool Visible = false;
+    int ArrowLength = 8;
+};
+
+struct TValueList {
+    QString Name;
+    TValueOrder Order = TValueOrder::None;
+    bool DateTime = false;
+    double Multiplier = 1;
+};
+
+// Lowest and highest y of a range of points. An empty range (or one of NaN only) gives
+// Minimum = +inf, Maximum = -inf.
+struct TValueRange {
+    double Minimum;
+    double Maximum;
+};
+
 // A line series: points kept in ascending x as two contiguous arrays, with a min/max index
 // of y over fixed blocks of points so that drawing need not visit every point.
 class TLineSeries : public QObject {
 public:
+    // Points per block of the min/max index, and blocks per block of the second level.
+    // 16 bytes of min/max per 64 points is a quarter byte a point.
+    static constexpr int BlockSize = 64;
+    static constexpr int BlocksPerGroup = 64;
+
     // The series joins the chart, which draws it and owns it.
     explicit TLineSeries(TChart *chart);
     ~TLineSeries() override;
@@ -27,12 +62,48 @@ public:
     int Count() const;
     double X(int index) const;
     double Y(int index) const;
+    QString Label(int index) const;
+    QRgb Colour(int index) const;      // SeriesColourMarker unless the point was given its own
+
+    const double *XData() const { return x_.data(); }
+    const double *YData() const { return y_.data(); }
+    std::size_t Capacity() const { return x_.capacity(); }
+
+    // min/max of y over the points [first, last), through the block index.
+    TValueRange YRange(int first, int last) const;
+    // The data's extent, for an axis that derives its range from the data; empty series give
+    // +inf … -inf.
+    TValueRange XExtent() const;
+    TValueRange YExtent() const { return YRange(0, Count()); }
 
     QRgb SeriesColor() const { return seriesColor_; }
     void SetSeriesColor(QRgb colour);
 
-    // filled in by the series implementation (storage, index)
+    const TSeriesPointer &Pointer() const { return pointer_; }
+    const TSeriesMarks &Marks() const { return marks_; }
+    const TValueList &XValues() const { return xValues_; }
+    const TValueList &YValues() const { return yValues_; }
+
 private:
+    void RebuildIndexFrom(std::size_t index);
+    void AppendToIndex(double y);
+
     TChart *chart_ = nullptr;
     QRgb seriesColor_ = 0xffff0000;
+    TSeriesPointer pointer_;
+    TSeriesMarks marks_;
+    TValueList xValues_{QStringLiteral("X"), TValueOrder::Ascending};
+    TValueList yValues_{QStringLiteral("Y"), TValueOrder::None};
+
+    std::vector<double> x_;
+    std::vector<double> y_;
+    // min/max of y per block of BlockSize points, and per group of BlocksPerGroup blocks;
+    // the last entry of each covers a partly filled block.
+    std::vector<double> blockMin_;
+    std::vector<double> blockMax_;
+    std::vector<double> groupMin_;
+    std::vector<double> groupMax_;
+    // Allocated only once a point brings a label or colour of its own.
+    std::vector<QString> labels_;
+    std::vector<QRgb> colours_;
 };

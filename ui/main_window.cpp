@@ -1,15 +1,175 @@
 #include "main_window.h"
 
 #include "chart_view.h"
+#include "error_box.h"
+#include "number_separators.h"
 
+#include <QEvent>
+#include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+using namespace Qt::StringLiterals;
+
+void InstallFontSubstitutes()
 {
-    Chart1 = new TChart(this);
+    // Liberation Sans keeps the metrics the layout was drawn for; DejaVu Sans is the last
+    // resort that every Debian desktop has, and both carry Cyrillic.
+    const QStringList sansWithCyrillic{u"Liberation Sans"_s, u"DejaVu Sans"_s};
+    QFont::insertSubstitutions(u"MS Sans Serif"_s, sansWithCyrillic);
+    QFont::insertSubstitutions(u"Arial"_s, sansWithCyrillic);
+}
+
+namespace {
+
+template <class Widget>
+Widget *Place(Widget *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel *MakeLabel(QWidget *window, const char *name, const QRect &geometry, const QString &caption)
+{
+    auto *label = Place(new QLabel(caption, window), name, geometry);
+    // The rows are 13 px for an 11 px font: top alignment keeps the ascent whole whatever the
+    // substitute's line height, as a form label draws from its top-left corner.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton *MakeButton(QWidget *window, const char *name, const QRect &geometry, const QString &caption)
+{
+    auto *button = Place(new QPushButton(caption, window), name, geometry);
+    // Neither button is a default: Enter acts on the focused button only (see eventFilter).
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+bool IsPlainEnter(const QKeyEvent &key)
+{
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+        return false;
+    return (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    InstallFontSubstitutes();
+
+    setWindowTitle(u"График функции."_s);
+    // Pixel size, not points: the layout is in pixels at 96 dpi and must not follow the dpi a
+    // screen reports.
+    QFont formFont(u"MS Sans Serif"_s);
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    // A role rather than a copied colour, so that the background follows a palette change.
+    setBackgroundRole(QPalette::Button);
+
+    // move() places the frame; the client size is corrected once the frame is known.
+    move(OuterBounds.topLeft());
+    resize(OuterBounds.size());
+
+    Chart1 = Place(new TChart(this), "Chart1", {184, 16, 297, 257});
+    Chart1->setFocusPolicy(Qt::NoFocus);
+
+    Edit1 = Place(new QLineEdit(this), "Edit1", {96, 24, 73, 21});
+    Edit2 = Place(new QLineEdit(this), "Edit2", {96, 64, 73, 21});
+    Edit3 = Place(new QLineEdit(this), "Edit3", {96, 104, 73, 21});
+    Edit4 = Place(new QLineEdit(this), "Edit4", {96, 144, 73, 21});
+    Edit5 = Place(new QLineEdit(this), "Edit5", {96, 184, 73, 21});
+    Edit6 = Place(new QLineEdit(this), "Edit6", {96, 224, 73, 21});
+    Edit7 = Place(new QLineEdit(this), "Edit7", {96, 264, 73, 21});
+
+    Label1 = MakeLabel(this, "Label1", {48, 32, 32, 13}, u"Xmin ="_s);
+    Label2 = MakeLabel(this, "Label2", {48, 72, 35, 13}, u"Xmax ="_s);
+    Label3 = MakeLabel(this, "Label3", {48, 112, 32, 13}, u"Ymin ="_s);
+    Label4 = MakeLabel(this, "Label4", {48, 152, 35, 13}, u"Ymax ="_s);
+    Label5 = MakeLabel(this, "Label5", {0, 192, 91, 13}, u"Шаг разметки X ="_s);
+    Label6 = MakeLabel(this, "Label6", {0, 232, 91, 13}, u"Шаг разметки Y ="_s);
+    Label7 = MakeLabel(this, "Label7", {16, 272, 72, 13}, u"Шаг расчета ="_s);
+
+    Button1 = MakeButton(this, "Button1", {80, 312, 137, 25}, u"Разметить оси."_s);
+    Button2 = MakeButton(this, "Button2", {240, 312, 145, 25}, u"Построить график."_s);
+
     Series1 = new TLineSeries(Chart1);
+    Series1->setObjectName(u"Series1"_s);
+
+    QWidget *const tabOrder[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Button1, Button2};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    for (QPushButton *button : {Button1, Button2})
+        button->installEventFilter(this);
+    connect(Button1, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
+
+    FormCreate(this);
+
+    // The window opens with the focus in the first field, its text ready to be typed over.
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        HoldOuterBoundsOnceFrameKnown();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm1::HoldOuterBoundsOnceFrameKnown()
+{
+    if (outerBoundsHeld_ || !isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    // No frame yet: the window system has not reported one, or there is none (no window
+    // manager), and then the client area already has the outer size.
+    if (frameExtra.isNull())
+        return;
+    outerBoundsHeld_ = true;
+    resize(OuterBounds.size() - frameExtra);
+    move(OuterBounds.topLeft());
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        RefreshSeparatorsFromSystem();
+        Chart1->update();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // A push button outside a dialog ignores Enter; here Enter presses the focused button as
+    // Space does. A held key presses it once, not once per repeat.
+    if (event->type() == QEvent::KeyPress && (watched == Button1 || watched == Button2)) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (IsPlainEnter(key)) {
+            if (!key.isAutoRepeat())
+                static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -8,8 +8,14 @@ class QPushButton;
 class TChart;
 class TLineSeries;
 
+// Lets the form's font and the chart's fonts show Cyrillic where the requested families are
+// missing. Safe to call more than once; the window's constructor calls it first.
+void InstallFontSubstitutes();
+
 // The program's one window. Members in the order of the form's layout.
 class TForm1 : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
@@ -36,4 +42,17 @@ public:
     void FormCreate(QObject *sender);
     void Button1Click(QObject *sender);
     void Button2Click(QObject *sender);
+
+    // The window's outer bounds (frame included) at 96 pixels per inch.
+    static constexpr QRect OuterBounds{200, 108, 544, 375};
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void HoldOuterBoundsOnceFrameKnown();
+
+    bool outerBoundsHeld_ = false;
 };

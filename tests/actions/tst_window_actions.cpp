@@ -1,0 +1,299 @@
+#include "chart_view.h"
+#include "error_box.h"
+#include "main_window.h"
+#include "number_separators.h"
+#include "plot_settings.h"
+#include "window_actions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Catches the modal error box while it runs its own event loop, records it and presses OK.
+class BoxCatcher {
+public:
+    BoxCatcher()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++count;
+            text = box->text();
+            caption = box->windowTitle();
+            icon = box->icon();
+            buttons = box->buttons().size();
+            okOnly = box->standardButtons() == QMessageBox::Ok;
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start();
+    }
+
+    int count = 0;
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype buttons = 0;
+    bool okOnly = false;
+
+private:
+    QTimer timer_;
+};
+
+QLineEdit *EditNamed(TForm1 &form, const QString &name)
+{
+    return form.findChild<QLineEdit *>(name);
+}
+
+quint64 Bits(double value) { return std::bit_cast<quint64>(value); }
+
+constexpr double TwoPi = 2 * std::numbers::pi;
+// what the start-up texts read back as: a hair wider than ±2π
+const double ReadBackTwoPi = 6.28318530717959;
+
+struct Axes {
+    double bottomMin, bottomMax, bottomIncrement, leftMin, leftMax, leftIncrement;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Axes)
+
+class tst_WindowActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetCurrentSeparators({u'.', u','}); }
+
+    void startUp();
+    void actions_data();
+    void actions();
+    void failedReadKeepsEarlierFields();
+    void boxReturnsFocus();
+    void boxText_data();
+    void boxText();
+};
+
+void tst_WindowActions::startUp()
+{
+    TForm1 form;
+    const QStringList texts = {"-6.28318530717959", "6.28318530717959", "-1.5", "1.5", "1", "0.5", "0.01"};
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(EditNamed(form, QStringLiteral("Edit%1").arg(i + 1))->text(), texts[i]);
+
+    const TAxis &bottom = form.Chart1->BottomAxis();
+    const TAxis &left = form.Chart1->LeftAxis();
+    QCOMPARE(Bits(bottom.Minimum()), Bits(-TwoPi));
+    QCOMPARE(Bits(bottom.Maximum()), Bits(TwoPi));
+    QCOMPARE(left.Minimum(), -1.5);
+    QCOMPARE(left.Maximum(), 1.5);
+    QCOMPARE(bottom.Increment(), 1.0);
+    QCOMPARE(left.Increment(), 0.5);
+    QVERIFY(!bottom.Automatic() && !bottom.AutomaticMinimum() && !bottom.AutomaticMaximum());
+    QVERIFY(!left.Automatic() && !left.AutomaticMinimum() && !left.AutomaticMaximum());
+    QCOMPARE(form.Series1->Count(), 0);
+
+    // the separator in force is the one the fields are written with
+    SetCurrentSeparators({u',', u' '});
+    TForm1 commaForm;
+    QCOMPARE(commaForm.Edit1->text(), QStringLiteral("-6,28318530717959"));
+    QCOMPARE(commaForm.Edit6->text(), QStringLiteral("0,5"));
+}
+
+// A script is a list of "EditN=text" (the text typed into a field, possibly empty) and
+// "B1"/"B2" (a click of a button); the box is checked after the whole script.
+void tst_WindowActions::actions_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<Axes>("axes");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("box");   // the last box's text; empty: no box at all
+
+    const Axes startAxes{-TwoPi, TwoPi, 1, -1.5, 1.5, 0.5};
+    const Axes readBackAxes{-ReadBackTwoPi, ReadBackTwoPi, 1, -1.5, 1.5, 0.5};
+
+    QTest::newRow("marking the start-up texts reads back a hair wider x range")
+        << "B1" << readBackAxes << 0 << "";
+    QTest::newRow("build right after start-up: two periods")
+        << "B2" << startAxes << 1257 << "";
+
+    // each check compares with what the axis holds at that moment
+    QTest::newRow("x range wholly above: refused at the minimum, neither axis changes")
+        << "Edit1=10 Edit2=20 B1" << startAxes << 0 << "Axis Minimum Value must be <= Maximum.";
+    QTest::newRow("x range wholly above, widened first: accepted")
+        << "Edit2=20 B1 Edit1=10 B1" << Axes{10, 20, 1, -1.5, 1.5, 0.5} << 0 << "";
+    QTest::newRow("x range wholly below: the minimum goes first")
+        << "Edit1=-20 Edit2=-10 B1" << Axes{-20, -10, 1, -1.5, 1.5, 0.5} << 0 << "";
+    QTest::newRow("Xmin above Xmax: the minimum taken, the maximum refused")
+        << "Edit1=3 Edit2=1 B1" << Axes{3, TwoPi, 1, -1.5, 1.5, 0.5} << 0
+        << "Axis Maximum Value must be >= Minimum.";
+    QTest::newRow("negative y label step: ranges and x step taken first")
+        << "Edit6=-1 B1" << readBackAxes << 0 << "Axis increment must be >= 0.";
+    QTest::newRow("zero x label step: the chart chooses")
+        << "Edit5=0 B1" << Axes{-ReadBackTwoPi, ReadBackTwoPi, 0, -1.5, 1.5, 0.5} << 0 << "";
+    QTest::newRow("Xmin equal to Xmax")
+        << "Edit1=1 Edit2=1 B1" << Axes{1, 1, 1, -1.5, 1.5, 0.5} << 0 << "";
+    QTest::newRow("a bad y field leaves the chart untouched")
+        << "Edit4=1,5 B1" << startAxes << 0 << "'1,5' is not a valid floating point value.";
+
+    // the series is emptied before anything is read
+    QTest::newRow("build with an empty step: the old curve goes")
+        << "B2 Edit7= B2" << startAxes << 0 << "'' is not a valid floating point value.";
+    QTest::newRow("build with a bad Xmin: the old curve goes")
+        << "B2 Edit1=x B2" << startAxes << 0 << "'x' is not a valid floating point value.";
+    QTest::newRow("build with Xmin above Xmax: one point")
+        << "Edit1=3 Edit2=1 B2" << startAxes << 1 << "";
+    QTest::newRow("build after changing only the y range: the axes stay")
+        << "Edit3=-5 Edit4=5 B2" << startAxes << 1257 << "";
+    QTest::newRow("build over a narrower x range")
+        << "Edit1=0 Edit2=1 B2" << startAxes << 100 << "";
+    QTest::newRow("build over a wider x range")
+        << "Edit1=-10 Edit2=10 B2" << startAxes << 2001 << "";
+    QTest::newRow("build that overflows x: the points before stay")
+        << "Edit1=1e308 Edit2=1.7e308 Edit7=1e308 B2" << startAxes << 1 << "Floating point overflow.";
+    QTest::newRow("a step that never ends the walk is refused before any point")
+        << "B2 Edit7=0 B2" << startAxes << 0 << "*";
+    QTest::newRow("too many points are refused before any point")
+        << "Edit7=1e-9 B2" << startAxes << 0 << "*";
+}
+
+void tst_WindowActions::actions()
+{
+    QFETCH(QString, script);
+    QFETCH(Axes, axes);
+    QFETCH(int, points);
+    QFETCH(QString, box);
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QMap<QString, QString> typed;
+    BoxCatcher catcher;
+    for (const QString &step : script.split(u' ', Qt::SkipEmptyParts)) {
+        if (step == u"B1") {
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        } else if (step == u"B2") {
+            QTest::mouseClick(form.Button2, Qt::LeftButton);
+        } else {
+            const QString name = step.section(u'=', 0, 0);
+            const QString text = step.section(u'=', 1);
+            QLineEdit *edit = EditNamed(form, name);
+            QVERIFY2(edit, qPrintable(name));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+            typed[name] = text;
+        }
+    }
+
+    if (box.isEmpty()) {
+        QCOMPARE(catcher.count, 0);
+    } else {
+        QVERIFY(catcher.count > 0);
+        if (box != u"*")
+            QCOMPARE(catcher.text, box);
+        QVERIFY(!catcher.text.isEmpty());
+        QCOMPARE(catcher.caption, QCoreApplication::applicationName());
+        QCOMPARE(catcher.icon, QMessageBox::Critical);
+        QVERIFY(catcher.okOnly);
+        QCOMPARE(catcher.buttons, 1);
+    }
+
+    const TAxis &bottom = form.Chart1->BottomAxis();
+    const TAxis &left = form.Chart1->LeftAxis();
+    QCOMPARE(Bits(bottom.Minimum()), Bits(axes.bottomMin));
+    QCOMPARE(Bits(bottom.Maximum()), Bits(axes.bottomMax));
+    QCOMPARE(bottom.Increment(), axes.bottomIncrement);
+    QCOMPARE(Bits(left.Minimum()), Bits(axes.leftMin));
+    QCOMPARE(Bits(left.Maximum()), Bits(axes.leftMax));
+    QCOMPARE(left.Increment(), axes.leftIncrement);
+    QCOMPARE(form.Series1->Count(), points);
+
+    // the points come out of the walk in order, the first at the field's value
+    if (points > 0) {
+        QCOMPARE(form.Series1->X(0), ParseNumber(form.Edit1->text()));
+        QCOMPARE(form.Series1->Y(0), std::sin(form.Series1->X(0)));
+        for (int i = 1; i < points; ++i)
+            QVERIFY(form.Series1->X(i) > form.Series1->X(i - 1));
+    }
+
+    // the fields keep exactly what was typed, refused or not
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        QCOMPARE(EditNamed(form, it.key())->text(), it.value());
+}
+
+void tst_WindowActions::failedReadKeepsEarlierFields()
+{
+    TForm1 form;
+    form.Edit1->setText(QStringLiteral("-3"));
+    form.Edit2->setText(QStringLiteral("4"));
+    form.Edit3->setText(QStringLiteral("1e999"));
+    form.Edit4->setText(QStringLiteral("7"));
+    FormPlotSettings().Ymax = 42;
+
+    BoxCatcher catcher;
+    RunReportingErrors(&form, [&form] { form.Button1Click(form.Button1); });
+
+    QCOMPARE(catcher.text, QStringLiteral("Floating point overflow."));
+    QCOMPARE(FormPlotSettings().Xmin, -3.0);
+    QCOMPARE(FormPlotSettings().Xmax, 4.0);
+    QCOMPARE(FormPlotSettings().Ymin, -1.5);   // the field being read keeps its previous value
+    QCOMPARE(FormPlotSettings().Ymax, 42.0);   // and so do the later ones
+    QCOMPARE(Bits(form.Chart1->BottomAxis().Minimum()), Bits(-TwoPi));
+}
+
+void tst_WindowActions::boxReturnsFocus()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Edit7->setText(QStringLiteral("abc"));
+    form.Button2->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form.Button2);
+
+    BoxCatcher catcher;
+    QTest::keyClick(form.Button2, Qt::Key_Space);
+    QCOMPARE(catcher.count, 1);
+    QCOMPARE(catcher.text, QStringLiteral("'abc' is not a valid floating point value."));
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    QCOMPARE(QApplication::focusWidget(), form.Button2);
+}
+
+void tst_WindowActions::boxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("letter last") << "Floating point overflow" << "Floating point overflow.";
+    // the rule compares character codes: a quote and a comma stand below the dot, a digit above
+    QTest::newRow("quote last") << "say 'x'" << "say 'x'";
+    QTest::newRow("digit last") << "limit 100" << "limit 100.";
+    QTest::newRow("dot last") << "done." << "done.";
+    QTest::newRow("comma last, below the dot") << "a," << "a,";
+    QTest::newRow("slash last, above the dot") << "a/" << "a/.";
+    QTest::newRow("Cyrillic last") << "Ошибка" << "Ошибка.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_WindowActions::boxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+}
+
+QTEST_MAIN(tst_WindowActions)
+#include "tst_window_actions.moc"

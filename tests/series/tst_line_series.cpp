@@ -1,0 +1,169 @@
+#include "chart_view.h"
+#include "line_series.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <random>
+
+class tst_LineSeries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keepsAscendingOrder_data();
+    void keepsAscendingOrder();
+    void rangeQueriesMatchScan_data();
+    void rangeQueriesMatchScan();
+    void labelsAndColoursFollowInserts();
+    void clearReleasesMemory();
+    void reserveAvoidsRegrowth();
+};
+
+using Points = QList<QPointF>;
+
+void tst_LineSeries::keepsAscendingOrder_data()
+{
+    QTest::addColumn<Points>("added");
+    QTest::addColumn<Points>("expected");
+
+    QTest::newRow("ascending as given")
+        << Points{{1, 10}, {2, 20}, {3, 30}} << Points{{1, 10}, {2, 20}, {3, 30}};
+    QTest::newRow("descending reversed")
+        << Points{{3, 30}, {2, 20}, {1, 10}} << Points{{1, 10}, {2, 20}, {3, 30}};
+
+    // a tie goes after every point of equal x, whether it arrives in order or not
+    QTest::newRow("tie at the end")
+        << Points{{1, 10}, {2, 20}, {2, 21}} << Points{{1, 10}, {2, 20}, {2, 21}};
+    QTest::newRow("tie in the middle")
+        << Points{{1, 10}, {2, 20}, {3, 30}, {2, 21}, {2, 22}}
+        << Points{{1, 10}, {2, 20}, {2, 21}, {2, 22}, {3, 30}};
+    QTest::newRow("tie at the start")
+        << Points{{1, 10}, {3, 30}, {1, 11}} << Points{{1, 10}, {1, 11}, {3, 30}};
+}
+
+void tst_LineSeries::keepsAscendingOrder()
+{
+    QFETCH(Points, added);
+    QFETCH(Points, expected);
+
+    TChart chart;
+    TLineSeries series(&chart);
+    for (const QPointF &point : added)
+        series.AddPoint(point.x(), point.y());
+
+    Points actual;
+    for (int i = 0; i < series.Count(); ++i)
+        actual.append({series.X(i), series.Y(i)});
+    QCOMPARE(actual, expected);
+}
+
+void tst_LineSeries::rangeQueriesMatchScan_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("inserts");
+
+    // sizes around the block (64) and group (4096) boundaries
+    QTest::newRow("one point")                << 1     << 0;
+    QTest::newRow("one block")                << 64    << 0;
+    QTest::newRow("block and one")            << 65    << 0;
+    QTest::newRow("group and a bit")          << 4100  << 0;
+    QTest::newRow("several groups")           << 20000 << 0;
+    QTest::newRow("several groups, inserted") << 20000 << 300;
+    QTest::newRow("inserted only")            << 0     << 3000;
+}
+
+void tst_LineSeries::rangeQueriesMatchScan()
+{
+    QFETCH(int, count);
+    QFETCH(int, inserts);
+
+    TChart chart;
+    TLineSeries series(&chart);
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> value(-1000, 1000);
+    for (int i = 0; i < count; ++i)
+        series.AddPoint(i, value(random));
+    // out-of-order points land anywhere and rebuild the index from their block on
+    std::uniform_real_distribution<double> where(-1, count + 1);
+    for (int i = 0; i < inserts; ++i)
+        series.AddPoint(where(random), value(random));
+
+    const int n = series.Count();
+    QCOMPARE(n, count + inserts);
+    QVERIFY(std::is_sorted(series.XData(), series.XData() + n));
+
+    auto check = [&](int first, int last) {
+        const TValueRange range = series.YRange(first, last);
+        double minimum = std::numeric_limits<double>::infinity();
+        double maximum = -minimum;
+        for (int i = first; i < last; ++i) {
+            minimum = std::min(minimum, series.Y(i));
+            maximum = std::max(maximum, series.Y(i));
+        }
+        if (std::bit_cast<quint64>(range.Minimum) != std::bit_cast<quint64>(minimum)
+            || std::bit_cast<quint64>(range.Maximum) != std::bit_cast<quint64>(maximum))
+            QFAIL(qPrintable(QStringLiteral("[%1, %2): %3 … %4, scan %5 … %6")
+                                 .arg(first).arg(last).arg(range.Minimum).arg(range.Maximum)
+                                 .arg(minimum).arg(maximum)));
+    };
+    check(0, n);
+    check(n, n);
+    std::uniform_int_distribution<int> index(0, n);
+    for (int i = 0; i < 500; ++i) {
+        int first = index(random);
+        int last = index(random);
+        if (first > last)
+            std::swap(first, last);
+        check(first, last);
+    }
+}
+
+void tst_LineSeries::labelsAndColoursFollowInserts()
+{
+    TChart chart;
+    TLineSeries series(&chart);
+    series.AddPoint(1, 0);
+    series.AddPoint(3, 0, QStringLiteral("c"), 0xff00ff00);
+    series.AddPoint(2, 0, QStringLiteral("b"));
+    series.AddPoint(0, 0, {}, 0xff0000ff);
+
+    QCOMPARE(series.Count(), 4);
+    const QStringList labels{series.Label(0), series.Label(1), series.Label(2), series.Label(3)};
+    QCOMPARE(labels, (QStringList{{}, {}, QStringLiteral("b"), QStringLiteral("c")}));
+    const QList<QRgb> colours{series.Colour(0), series.Colour(1), series.Colour(2), series.Colour(3)};
+    QCOMPARE(colours, (QList<QRgb>{0xff0000ff, SeriesColourMarker, SeriesColourMarker, 0xff00ff00}));
+}
+
+void tst_LineSeries::clearReleasesMemory()
+{
+    TChart chart;
+    TLineSeries series(&chart);
+    for (int i = 0; i < 100000; ++i)
+        series.AddPoint(i, i % 7);
+    series.Clear();
+    QCOMPARE(series.Count(), 0);
+    QCOMPARE(series.Capacity(), std::size_t(0));
+    // the index starts afresh too
+    series.AddPoint(0, 5);
+    QCOMPARE(series.YExtent().Maximum, 5.0);
+}
+
+void tst_LineSeries::reserveAvoidsRegrowth()
+{
+    TChart chart;
+    TLineSeries series(&chart);
+    constexpr int count = 100003;
+    series.Reserve(count);
+    const double *data = series.XData();
+    QCOMPARE(series.Capacity(), std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        series.AddPoint(i, -i);
+    QCOMPARE(series.XData(), data);
+    QCOMPARE(series.Capacity(), std::size_t(count));
+    QCOMPARE(series.YExtent().Minimum, double(1 - count));
+}
+
+QTEST_MAIN(tst_LineSeries)
+#include "tst_line_series.moc"
