@@ -162,14 +162,15 @@ TChart::~TChart()
     qDeleteAll(series);
 }
 
-// Called for every added point, so only the first call after a paint reaches update(). A
-// hidden chart is painted in full when it is shown, so it needs no request at all.
+// Called for every added point, so only the first call after a paint gets past the flag (the
+// series reads it inline). A hidden chart is painted in full when it is shown, which clears it.
 void TChart::ScheduleRepaint()
 {
-    if (repaintPending_ || !isVisible())
+    if (repaintPending_)
         return;
     repaintPending_ = true;
-    update();
+    if (isVisible())
+        update();
 }
 
 QRectF TChart::PlotRect() const { return ComputeLayout().Plot; }
