@@ -275,6 +275,10 @@ void tst_ChartView::pathologicalAxesPaint_data()
     QTest::newRow("30000 … 30000.000000000004")  << 30000.0 << 30000.000000000004 << 0.0;
     QTest::newRow("subnormal range")             << 0.0 << 5e-324 << 0.0;
     QTest::newRow("9999 label steps")            << 0.0 << 9999.0 << 1.0;
+
+    // the curve lies tens of thousands of pixels off the control, or beyond any pixel
+    QTest::newRow("0 … 1e-9")                    << 0.0 << 1e-9 << 0.0;
+    QTest::newRow("1e300 … 1e300+")              << 1e300 << 1.0000000000000002e300 << 0.0;
 }
 
 // Each paint returns and every label shown stays on its axis.
@@ -285,6 +289,12 @@ void tst_ChartView::pathologicalAxesPaint()
     QFETCH(double, increment);
 
     const auto chart = StartupChart();
+    // the start-up build, and points at the ends of the double range
+    auto *series = new TLineSeries(chart.get());
+    series->AddPoint(-std::numeric_limits<double>::max(), -1e308);
+    for (int i = 0; i < 1257; ++i)
+        series->AddPoint(-2 * std::numbers::pi + i * 0.01, std::sin(-2 * std::numbers::pi + i * 0.01));
+    series->AddPoint(1e308, std::numeric_limits<double>::max());
     for (TAxis *axis : {&chart->BottomAxis(), &chart->LeftAxis()}) {
         axis->SetMaximum(std::max(maximum, axis->Maximum()));
         axis->SetMinimum(minimum);
