@@ -63,20 +63,25 @@ QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt:
     return pen;
 }
 
-// Labels whose place lies off the axis (only a label walk that outran the axis's resolution
-// produces them) are not shown.
-QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map)
+// The walk may reach a little below Minimum, and those labels stand just off the axis's
+// end; labels outside the control (only a walk that outran the axis's resolution puts them
+// there) are not shown.
+QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map, double controlExtent)
 {
-    const double low = std::min(map.PixelStart, map.PixelEnd) - 1;
-    const double high = std::max(map.PixelStart, map.PixelEnd) + 1;
     QList<TChart::AxisLabel> labels;
     labels.reserve(qsizetype(values.size()));
     for (const double value : values) {
         const double pixel = map.ToPixel(value);
-        if (pixel >= low && pixel <= high)
+        if (pixel >= 0 && pixel <= controlExtent)
             labels.append({value, FormatAxisLabel(value)});
     }
     return labels;
+}
+
+// Whether a pixel on an axis's map lies on the axis, give or take the width of its line.
+bool OnAxis(const AxisMap &map, double pixel)
+{
+    return pixel >= std::min(map.PixelStart, map.PixelEnd) - 1 && pixel <= std::max(map.PixelStart, map.PixelEnd) + 1;
 }
 }
 
@@ -241,7 +246,7 @@ TChart::Layout TChart::ComputeLayout() const
     const AxisMap firstLeftMap = VerticalMap(left.Minimum, left.Maximum, firstPlot);
     const double leftStep = AxisLabelStep(left.Minimum, left.Maximum, left_.Increment(),
                                           layout.Metrics.LabelHeight, firstPlot.height());
-    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap);
+    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap, height());
     double leftWidth = 0;
     for (const AxisLabel &label : std::as_const(layout.LeftLabels))
         leftWidth = std::max<double>(leftWidth, labelMetrics.horizontalAdvance(label.Text));
@@ -255,7 +260,7 @@ TChart::Layout TChart::ComputeLayout() const
 
     const double bottomStep = AxisLabelStep(bottom.Minimum, bottom.Maximum, bottom_.Increment(), bottomLabelWidth,
                                             layout.Plot.width());
-    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom);
+    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom, width());
     return layout;
 }
 
@@ -435,13 +440,20 @@ void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) co
     const double top = SnapToDevicePixel(plot.top(), ratio);
     const double bottom = SnapToDevicePixel(plot.bottom(), ratio);
 
+    // the grid stays on the wall; a label just past an axis's end keeps only its tick
     painter.setPen(DevicePixelPen(GridColour, ratio));
     for (const AxisLabel &label : layout.BottomLabels) {
-        const double x = SnapToDevicePixel(layout.Bottom.ToPixel(label.Value), ratio);
+        const double pixel = layout.Bottom.ToPixel(label.Value);
+        if (!OnAxis(layout.Bottom, pixel))
+            continue;
+        const double x = SnapToDevicePixel(pixel, ratio);
         painter.drawLine(QLineF(x, top, x, bottom));
     }
     for (const AxisLabel &label : layout.LeftLabels) {
-        const double y = SnapToDevicePixel(layout.Left.ToPixel(label.Value), ratio);
+        const double pixel = layout.Left.ToPixel(label.Value);
+        if (!OnAxis(layout.Left, pixel))
+            continue;
+        const double y = SnapToDevicePixel(pixel, ratio);
         painter.drawLine(QLineF(left, y, right, y));
     }
 

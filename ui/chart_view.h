@@ -74,6 +74,10 @@ public:
 
     const QList<TLineSeries *> &Series() const { return series_; }
 
+    const QString &Title() const { return title_; }
+    const QFont &TitleFont() const { return titleFont_; }
+    const QFont &LabelFont() const { return labelFont_; }   // the axis labels' font, which the label rules measure
+
     // Marks the chart for one repaint when control is back in the event loop; cheap enough to
     // call for every added point.
     void ScheduleRepaint();
