@@ -3,6 +3,7 @@
 #include "chart_view.h"
 
 #include <algorithm>
+#include <new>
 #include <climits>
 #include <limits>
 
@@ -50,15 +51,32 @@ void TLineSeries::Reserve(std::int64_t count)
     const auto points = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, INT_MAX));
     const std::size_t blocks = (points + BlockSize - 1) / BlockSize;
     const std::size_t groups = (blocks + BlocksPerGroup - 1) / BlocksPerGroup;
-    x_.reserve(points);
-    y_.reserve(points);
-    blockMin_.reserve(blocks);
-    blockMax_.reserve(blocks);
-    groupMin_.reserve(groups);
-    groupMax_.reserve(groups);
+    try {
+        x_.reserve(points);
+        y_.reserve(points);
+        blockMin_.reserve(blocks);
+        blockMax_.reserve(blocks);
+        groupMin_.reserve(groups);
+        groupMax_.reserve(groups);
+    } catch (const std::bad_alloc &) {
+        // A build that cannot have its room leaves no curve rather than a part of one.
+        Clear();
+        throw;
+    }
 }
 
 void TLineSeries::AddPoint(double x, double y, const QString &label, QRgb colour)
+{
+    try {
+        AddPointUnguarded(x, y, label, colour);
+    } catch (const std::bad_alloc &) {
+        // The arrays may disagree in length now; an empty series is the only sound state left.
+        Clear();
+        throw;
+    }
+}
+
+void TLineSeries::AddPointUnguarded(double x, double y, const QString &label, QRgb colour)
 {
     if (!label.isEmpty() && labels_.empty())
         labels_.resize(x_.size());

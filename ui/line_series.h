@@ -85,6 +85,7 @@ public:
     const TValueList &YValues() const { return yValues_; }
 
 private:
+    void AddPointUnguarded(double x, double y, const QString &label, QRgb colour);
     void RebuildIndexFrom(std::size_t index);
     void AppendToIndex(double y);
 
