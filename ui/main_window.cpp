@@ -4,6 +4,8 @@
 #include "error_box.h"
 #include "number_separators.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -67,11 +69,25 @@ bool IsPlainEnter(const QKeyEvent &key)
     return (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
+// A top-level plain widget reads to assistive tools as an anonymous pane; as a window it is
+// announced by its caption when it becomes active.
+QAccessibleInterface *FormAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == u"TForm1"_s && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     InstallFontSubstitutes();
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(FormAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
 
     setWindowTitle(u"График функции."_s);
     // Pixel size, not points: the layout is in pixels at 96 dpi and must not follow the dpi a

@@ -73,6 +73,7 @@ QString StartupDescription(const QString &points)
 class tst_Accessibility : public QObject {
     Q_OBJECT
 private slots:
+    void windowNamedByCaption();
     void fieldNamedByCaption_data();
     void fieldNamedByCaption();
     void axisSentence_data();
@@ -82,6 +83,14 @@ private slots:
     void chartThroughASession();
     void stepFollowsChartSize();
 };
+
+void tst_Accessibility::windowNamedByCaption()
+{
+    const auto form = ShownForm();
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(interface->role(), QAccessible::Window);
+    QCOMPARE(interface->text(QAccessible::Name), u"График функции."_s);
+}
 
 void tst_Accessibility::fieldNamedByCaption_data()
 {
