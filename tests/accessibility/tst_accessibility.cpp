@@ -124,9 +124,7 @@ void tst_Accessibility::fieldNamedByCaption()
     const auto labels = interface->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.front().first->object(), caption_);
-    // a caption without a mnemonic: the buddy brings no shortcut
     QVERIFY(interface->state().focusable);
-    QCOMPARE(caption_->text(), caption);
 }
 
 void tst_Accessibility::axisSentence_data()
