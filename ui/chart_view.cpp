@@ -1,6 +1,7 @@
 #include "chart_view.h"
 
 #include "axis_labels.h"
+#include "chart_accessibility.h"
 #include "errors.h"
 #include "line_path.h"
 
@@ -158,6 +159,7 @@ TChart::TChart(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     // every paint fills the whole control with the chart's background
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallChartAccessibility();
 }
 
 TChart::~TChart()
@@ -179,6 +181,13 @@ void TChart::ScheduleRepaint()
 }
 
 QRectF TChart::PlotRect() const { return ComputeLayout().Plot; }
+
+TChart::AxesView TChart::ShownAxes() const
+{
+    const Layout layout = ComputeLayout();
+    return {{layout.BottomShown.Minimum, layout.BottomShown.Maximum, layout.BottomStep, layout.BottomLabels.size()},
+            {layout.LeftShown.Minimum, layout.LeftShown.Maximum, layout.LeftStep, layout.LeftLabels.size()}};
+}
 
 QList<TChart::AxisLabel> TChart::AxisLabels(const TAxis &axis) const
 {
@@ -237,6 +246,8 @@ TChart::Layout TChart::ComputeLayout() const
 
     const AxisRange bottom = DisplayedRange(bottom_);
     const AxisRange left = DisplayedRange(left_);
+    layout.BottomShown = bottom;
+    layout.LeftShown = left;
     const double bottomLabelWidth = std::max(labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Minimum)),
                                              labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Maximum)));
     layout.Metrics.RightOverhang = bottomLabelWidth / 2;
@@ -246,6 +257,7 @@ TChart::Layout TChart::ComputeLayout() const
     const AxisMap firstLeftMap = VerticalMap(left.Minimum, left.Maximum, firstPlot);
     const double leftStep = AxisLabelStep(left.Minimum, left.Maximum, left_.Increment(),
                                           layout.Metrics.LabelHeight, firstPlot.height());
+    layout.LeftStep = leftStep;
     layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap, height());
     double leftWidth = 0;
     for (const AxisLabel &label : std::as_const(layout.LeftLabels))
@@ -260,6 +272,7 @@ TChart::Layout TChart::ComputeLayout() const
 
     const double bottomStep = AxisLabelStep(bottom.Minimum, bottom.Maximum, bottom_.Increment(), bottomLabelWidth,
                                             layout.Plot.width());
+    layout.BottomStep = bottomStep;
     layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom, width());
     return layout;
 }
@@ -428,6 +441,8 @@ void TChart::paintEvent(QPaintEvent *)
     DrawTitle(painter);
     DrawSeries(painter, layout, ratio);
     DrawRubberBand(painter, ratio);
+    // once per repaint, so that a build of many points tells a screen reader only its outcome
+    AnnounceChartDescription(*this);
 }
 
 void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) const
