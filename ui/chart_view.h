@@ -86,8 +86,6 @@ public:
     };
     AxesView ShownAxes() const;
 
-    const QString &Title() const { return title_; }
-
     const QList<TLineSeries *> &Series() const { return series_; }
 
     const QString &Title() const { return title_; }
