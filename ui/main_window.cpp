@@ -139,9 +139,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 
     FormCreate(this);
 
-    // The window opens with the focus in the first field, its text ready to be typed over.
+    // A number wider than its field shows its sign and first digits, not its tail.
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7})
+        edit->setCursorPosition(0);
+    // The window opens with the focus in the first field, its text ready to be typed over;
+    // selected backwards, so that the caret, and the view, stay at its start.
     Edit1->setFocus(Qt::OtherFocusReason);
-    Edit1->selectAll();
+    Edit1->setSelection(int(Edit1->text().size()), -int(Edit1->text().size()));
 }
 
 TForm1::~TForm1() = default;
