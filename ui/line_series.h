@@ -42,14 +42,16 @@ struct TValueRange {
     double Maximum;
 };
 
-// A line series: points kept in ascending x as two contiguous arrays, with a min/max index
-// of y over fixed blocks of points so that drawing need not visit every point.
+// A line series: points kept in ascending x as two contiguous arrays, with an index over fixed
+// blocks of points (the first x of each block, and the min/max of y per block and per group of
+// blocks) so that drawing need not visit every point.
 class TLineSeries : public QObject {
 public:
-    // Points per block of the min/max index, and blocks per block of the second level.
-    // 16 bytes of min/max per 64 points is a quarter byte a point.
+    // Points per block of the index, and blocks per group of its second level. 24 bytes of
+    // first x and min/max per 64 points is three eighths of a byte a point; groups of 16
+    // blocks keep short the block-by-block part at both ends of a column's range.
     static constexpr int BlockSize = 64;
-    static constexpr int BlocksPerGroup = 64;
+    static constexpr int BlocksPerGroup = 16;
 
     // The series joins the chart, which draws it and owns it.
     explicit TLineSeries(TChart *chart);
@@ -71,6 +73,10 @@ public:
 
     // min/max of y over the points [first, last), through the block index.
     TValueRange YRange(int first, int last) const;
+    // The first index in [first, last) whose x is not below value, or last if there is none.
+    // Gallops from first through the blocks' first x, so the cost grows with the log of the
+    // distance walked and the search stays in the small index rather than the point arrays.
+    int LowerBound(double value, int first, int last) const;
     // The data's extent, for an axis that derives its range from the data; empty series give
     // +inf … -inf.
     TValueRange XExtent() const;
@@ -86,7 +92,7 @@ public:
 
 private:
     void RebuildIndexFrom(std::size_t index);
-    void AppendToIndex(double y);
+    void AppendToIndex(double x, double y);
 
     TChart *chart_ = nullptr;
     QRgb seriesColor_ = 0xffff0000;
@@ -97,6 +103,8 @@ private:
 
     std::vector<double> x_;
     std::vector<double> y_;
+    // x of the first point of each block of BlockSize points
+    std::vector<double> blockFirstX_;
     // min/max of y per block of BlockSize points, and per group of BlocksPerGroup blocks;
     // the last entry of each covers a partly filled block.
     std::vector<double> blockMin_;
