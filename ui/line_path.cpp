@@ -73,6 +73,17 @@ public:
         return std::floor(static_cast<double>(std::clamp(device, -limit, limit)));
     }
 
+    // Roughly the value at a device coordinate, as a first guess for searches; NaN when every
+    // value maps to one place.
+    double Value(double device) const
+    {
+        if (constant_)
+            return std::numeric_limits<double>::quiet_NaN();
+        if (fast_)
+            return fastMinimum_ + (device - fastStart_) / fastFactor_;
+        return static_cast<double>(minimum_ + (device - start_) / factor_);
+    }
+
 private:
     static double Clamp(double device)
     {
@@ -181,6 +192,9 @@ public:
         ++vertices_;
     }
 
+    // Room for this many vertices in the first piece, so that it does not regrow.
+    void Reserve(qsizetype vertices) { piece_.reserve(vertices); }
+
     std::vector<QPolygonF> Finish()
     {
         // a lone vertex is the whole line when only one point is drawn
@@ -275,6 +289,7 @@ public:
     // Every column, of a point or of a bound, comes from this one function, so the columns
     // found by searching agree exactly with those of the vertices.
     double ColumnOf(double value) const { return columns_.Pixel(value); }
+    double ColumnStart(double column) const { return columns_.Value(column); }
     double Column(int index) const { return ColumnOf(x_[index]); }
     double Row(double value) const { return rows_.Pixel(value); }
     bool HasY(int index) const { return !std::isnan(y_[index]); }
@@ -345,7 +360,7 @@ double DeviceMapper::ColumnBound(double column, double left, double right) const
 
     // The inverse mapping lands within a few doubles of the bound; gallop out from there until
     // the bound is bracketed, then bisect.
-    const double guess = xMap_.ToValue((column + 1) / devicePixelRatio_);
+    const double guess = ColumnStart(column + 1);
     if (!std::isnan(guess)) {
         const std::int64_t start = std::clamp(OrderedKey(guess), low, high);
         const bool startIsRight = isRight(start);
@@ -395,6 +410,9 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
     PathBuilder path(clipRect, devicePixelRatio);
     if (range.Last < range.First)
         return path.Finish();
+    // at most four vertices a column of the control, and the entry
+    const auto columns = static_cast<qsizetype>(std::clamp(clipRect.width() * devicePixelRatio, 0.0, 1e5));
+    path.Reserve(std::min<qsizetype>(4 * columns + 8, range.Last - range.First + 2));
     mapper.AddEntry(path, range);
 
     const int end = range.Last + 1;
@@ -414,9 +432,18 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
             continue;
         }
         int next = end;
+        double nextColumn = lastColumn;
         if (lastColumn != column) {
-            const double bound = mapper.ColumnBound(column, series.X(i), series.X(range.Last));
-            next = series.LowerBound(bound, i + ShortColumn + 1, end);
+            // The inverse mapping finds the column's end within rounding, and the columns of the
+            // points either side confirm it; only a point within rounding of the edge needs the
+            // exact bound.
+            const double guess = mapper.ColumnStart(column + 1);
+            next = std::isnan(guess) ? end : series.LowerBound(guess, i + ShortColumn + 1, end);
+            if (next == end || mapper.Column(next - 1) != column || (nextColumn = mapper.Column(next)) == column) {
+                const double bound = mapper.ColumnBound(column, series.X(i), series.X(range.Last));
+                next = series.LowerBound(bound, i + ShortColumn + 1, end);
+                nextColumn = mapper.Column(next);
+            }
         }
 
         // All vertices of the column share its x, so the segments inside it are vertical and,
@@ -440,8 +467,7 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
             mapper.AddPointInColumn(path, last, column);
         }
         i = next;
-        if (i < end)
-            column = mapper.Column(i);
+        column = nextColumn;
     }
     return path.Finish();
 }

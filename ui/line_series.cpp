@@ -6,6 +6,10 @@
 #include <climits>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
@@ -19,56 +23,51 @@ void Accumulate(TValueRange &range, double minimum, double maximum)
         range.Maximum = maximum;
 }
 
-// min/max over minimums[0, count) and maximums[0, count), or over values[0, count). Four
-// independent lanes: a single running min/max makes each step wait for the one before, and
-// drawing a column scans up to some hundred of these. std::min(m, v) keeps m when v is NaN,
-// like Accumulate.
-void AccumulateRun(TValueRange &range, const double *minimums, const double *maximums, std::size_t count)
-{
-    double low0 = range.Minimum, low1 = low0, low2 = low0, low3 = low0;
-    double high0 = range.Maximum, high1 = high0, high2 = high0, high3 = high0;
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        low0 = std::min(low0, minimums[i]);
-        low1 = std::min(low1, minimums[i + 1]);
-        low2 = std::min(low2, minimums[i + 2]);
-        low3 = std::min(low3, minimums[i + 3]);
-        high0 = std::max(high0, maximums[i]);
-        high1 = std::max(high1, maximums[i + 1]);
-        high2 = std::max(high2, maximums[i + 2]);
-        high3 = std::max(high3, maximums[i + 3]);
+// min/max over runs of minimums and maximums (the same array for plain points). Drawing a
+// column scans up to some hundred of these, so they run in independent lanes (a single
+// running min/max makes each step wait for the one before), two to a register where SSE2 is
+// there, and the lanes meet once at the end. Like Accumulate, a NaN is skipped: std::min(m, v)
+// and _mm_min_pd(v, m) keep m.
+class Extremes {
+public:
+    void AddRun(const double *minimums, const double *maximums, std::size_t count)
+    {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4) {
+            low0_ = _mm_min_pd(_mm_loadu_pd(minimums + i), low0_);
+            low1_ = _mm_min_pd(_mm_loadu_pd(minimums + i + 2), low1_);
+            high0_ = _mm_max_pd(_mm_loadu_pd(maximums + i), high0_);
+            high1_ = _mm_max_pd(_mm_loadu_pd(maximums + i + 2), high1_);
+        }
+#endif
+        for (; i < count; ++i) {
+            low_ = std::min(low_, minimums[i]);
+            high_ = std::max(high_, maximums[i]);
+        }
     }
-    for (; i < count; ++i) {
-        low0 = std::min(low0, minimums[i]);
-        high0 = std::max(high0, maximums[i]);
-    }
-    range.Minimum = std::min(std::min(low0, low1), std::min(low2, low3));
-    range.Maximum = std::max(std::max(high0, high1), std::max(high2, high3));
-}
 
-void AccumulateRun(TValueRange &range, const double *values, std::size_t count)
-{
-    double low0 = range.Minimum, low1 = low0, low2 = low0, low3 = low0;
-    double high0 = range.Maximum, high1 = high0, high2 = high0, high3 = high0;
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const double v0 = values[i], v1 = values[i + 1], v2 = values[i + 2], v3 = values[i + 3];
-        low0 = std::min(low0, v0);
-        low1 = std::min(low1, v1);
-        low2 = std::min(low2, v2);
-        low3 = std::min(low3, v3);
-        high0 = std::max(high0, v0);
-        high1 = std::max(high1, v1);
-        high2 = std::max(high2, v2);
-        high3 = std::max(high3, v3);
+    TValueRange Result() const
+    {
+        double low = low_;
+        double high = high_;
+#if defined(__SSE2__)
+        const __m128d lows = _mm_min_pd(low0_, low1_);
+        const __m128d highs = _mm_max_pd(high0_, high1_);
+        low = std::min(low, std::min(_mm_cvtsd_f64(lows), _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows))));
+        high = std::max(high, std::max(_mm_cvtsd_f64(highs), _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs))));
+#endif
+        return {low, high};
     }
-    for (; i < count; ++i) {
-        low0 = std::min(low0, values[i]);
-        high0 = std::max(high0, values[i]);
-    }
-    range.Minimum = std::min(std::min(low0, low1), std::min(low2, low3));
-    range.Maximum = std::max(std::max(high0, high1), std::max(high2, high3));
-}
+
+private:
+    double low_ = Infinity;
+    double high_ = -Infinity;
+#if defined(__SSE2__)
+    __m128d low0_ = _mm_set1_pd(Infinity), low1_ = low0_;
+    __m128d high0_ = _mm_set1_pd(-Infinity), high1_ = high0_;
+#endif
+};
 
 template <typename T>
 void InsertAt(std::vector<T> &values, std::size_t position, const T &value)
@@ -209,34 +208,35 @@ QRgb TLineSeries::Colour(int index) const
 
 TValueRange TLineSeries::YRange(int first, int last) const
 {
-    TValueRange range{Infinity, -Infinity};
     auto low = static_cast<std::size_t>(std::clamp(first, 0, Count()));
     auto high = static_cast<std::size_t>(std::clamp(last, 0, Count()));
 
     // Point by point up to the first whole block and from the last one, block by block up to
     // the first whole group and from the last one, and whole groups in between.
-    if (low >= high)
-        return range;
+    Extremes extremes;
     const std::size_t lowBlock = (low + BlockSize - 1) / BlockSize;
     const std::size_t highBlock = high / BlockSize;
+    if (low >= high)
+        return extremes.Result();
     if (lowBlock >= highBlock) {
-        AccumulateRun(range, y_.data() + low, high - low);
-        return range;
+        extremes.AddRun(y_.data() + low, y_.data() + low, high - low);
+    } else {
+        extremes.AddRun(y_.data() + low, y_.data() + low, lowBlock * BlockSize - low);
+        extremes.AddRun(y_.data() + highBlock * BlockSize, y_.data() + highBlock * BlockSize,
+                        high - highBlock * BlockSize);
+        const std::size_t lowGroup = (lowBlock + BlocksPerGroup - 1) / BlocksPerGroup;
+        const std::size_t highGroup = highBlock / BlocksPerGroup;
+        if (lowGroup >= highGroup) {
+            extremes.AddRun(blockMin_.data() + lowBlock, blockMax_.data() + lowBlock, highBlock - lowBlock);
+        } else {
+            const std::size_t groupStart = lowGroup * BlocksPerGroup;
+            const std::size_t groupEnd = highGroup * BlocksPerGroup;
+            extremes.AddRun(blockMin_.data() + lowBlock, blockMax_.data() + lowBlock, groupStart - lowBlock);
+            extremes.AddRun(blockMin_.data() + groupEnd, blockMax_.data() + groupEnd, highBlock - groupEnd);
+            extremes.AddRun(groupMin_.data() + lowGroup, groupMax_.data() + lowGroup, highGroup - lowGroup);
+        }
     }
-    AccumulateRun(range, y_.data() + low, lowBlock * BlockSize - low);
-    AccumulateRun(range, y_.data() + highBlock * BlockSize, high - highBlock * BlockSize);
-    const std::size_t lowGroup = (lowBlock + BlocksPerGroup - 1) / BlocksPerGroup;
-    const std::size_t highGroup = highBlock / BlocksPerGroup;
-    if (lowGroup >= highGroup) {
-        AccumulateRun(range, blockMin_.data() + lowBlock, blockMax_.data() + lowBlock, highBlock - lowBlock);
-        return range;
-    }
-    const std::size_t groupStart = lowGroup * BlocksPerGroup;
-    const std::size_t groupEnd = highGroup * BlocksPerGroup;
-    AccumulateRun(range, blockMin_.data() + lowBlock, blockMax_.data() + lowBlock, groupStart - lowBlock);
-    AccumulateRun(range, blockMin_.data() + groupEnd, blockMax_.data() + groupEnd, highBlock - groupEnd);
-    AccumulateRun(range, groupMin_.data() + lowGroup, groupMax_.data() + lowGroup, highGroup - lowGroup);
-    return range;
+    return extremes.Result();
 }
 
 int TLineSeries::LowerBound(double value, int first, int last) const

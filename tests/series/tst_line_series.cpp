@@ -64,19 +64,23 @@ void tst_LineSeries::rangeQueriesMatchScan_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("inserts");
     QTest::addColumn<int>("run");   // points of equal x in a row
+    QTest::addColumn<bool>("withNaN");  // every fifth y NaN
 
     // sizes around the block (64) and group (1024) boundaries
-    QTest::newRow("one point")                << 1     << 0    << 1;
-    QTest::newRow("one block")                << 64    << 0    << 1;
-    QTest::newRow("block and one")            << 65    << 0    << 1;
-    QTest::newRow("group and a bit")          << 1030  << 0    << 1;
-    QTest::newRow("several groups")           << 20000 << 0    << 1;
-    QTest::newRow("several groups, inserted") << 20000 << 300  << 1;
-    QTest::newRow("inserted only")            << 0     << 3000 << 1;
+    QTest::newRow("one point")                << 1     << 0    << 1    << false;
+    QTest::newRow("one block")                << 64    << 0    << 1    << false;
+    QTest::newRow("block and one")            << 65    << 0    << 1    << false;
+    QTest::newRow("group and a bit")          << 1030  << 0    << 1    << false;
+    QTest::newRow("several groups")           << 20000 << 0    << 1    << false;
+    QTest::newRow("several groups, inserted") << 20000 << 300  << 1    << false;
+    QTest::newRow("inserted only")            << 0     << 3000 << 1    << false;
 
     // a search must land on the first of equal x, also when the run spans blocks
-    QTest::newRow("runs inside blocks")       << 20000 << 0    << 7;
-    QTest::newRow("runs across blocks")       << 20000 << 300  << 150;
+    QTest::newRow("runs inside blocks")       << 20000 << 0    << 7    << false;
+    QTest::newRow("runs across blocks")       << 20000 << 300  << 150  << false;
+
+    // no NaN becomes an extreme
+    QTest::newRow("NaN among the values")     << 20000 << 300  << 1    << true;
 }
 
 void tst_LineSeries::rangeQueriesMatchScan()
@@ -89,8 +93,9 @@ void tst_LineSeries::rangeQueriesMatchScan()
     TLineSeries series(&chart);
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> value(-1000, 1000);
+    QFETCH(bool, withNaN);
     for (int i = 0; i < count; ++i)
-        series.AddPoint(i / run, value(random));
+        series.AddPoint(i / run, withNaN && i % 5 == 0 ? std::numeric_limits<double>::quiet_NaN() : value(random));
     // out-of-order points land anywhere and rebuild the index from their block on
     std::uniform_real_distribution<double> where(-1, count + 1);
     for (int i = 0; i < inserts; ++i)
