@@ -293,12 +293,11 @@ public:
     double Column(int index) const { return ColumnOf(x_[index]); }
     double Row(double value) const { return rows_.Pixel(value); }
     bool HasY(int index) const { return !std::isnan(y_[index]); }
-    double Y(int index) const { return y_[index]; }
 
     // The least x that lies right of `column`, given a value `left` in a column at most
     // `column` and a value `right` further right. The search keeps to [left, right], values of
-    // points: the long double arithmetic is hundreds of times slower on infinities and on
-    // results beyond the double range.
+    // points, rather than all doubles: long double arithmetic on infinities, or with results
+    // beyond the double range, is hundreds of times slower.
     double ColumnBound(double column, double left, double right) const;
 
     void AddPoint(PathBuilder &path, int index) const
