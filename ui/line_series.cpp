@@ -15,15 +15,6 @@ namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-// NaN compares false both ways, so it never becomes an extreme.
-void Accumulate(TValueRange &range, double minimum, double maximum)
-{
-    if (minimum < range.Minimum)
-        range.Minimum = minimum;
-    if (maximum > range.Maximum)
-        range.Maximum = maximum;
-}
-
 // min/max over runs of minimums and maximums (the same array for plain points). Drawing a
 // column scans up to some hundred of these, so they run in independent lanes (a single
 // running min/max makes each step wait for the one before), two to a register where SSE2 is
@@ -35,7 +26,7 @@ public:
     {
         std::size_t i = 0;
 #if defined(__SSE2__)
-        for (; i + 4 <= count; i += 4) {
+        for (const std::size_t whole = count - count % 4; i < whole; i += 4) {
             low0_ = _mm_min_pd(_mm_loadu_pd(minimums + i), low0_);
             low1_ = _mm_min_pd(_mm_loadu_pd(minimums + i + 2), low1_);
             high0_ = _mm_max_pd(_mm_loadu_pd(maximums + i), high0_);
