@@ -44,13 +44,18 @@ public:
         if (count > capacity_)
             Reallocate(count);
     }
+    void clear() { size_ = 0; }
+    void swap(TBulkArray &other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
     // empties the array and gives its memory back
     void release()
     {
         TBulkArray empty;
-        std::swap(data_, empty.data_);
-        std::swap(size_, empty.size_);
-        std::swap(capacity_, empty.capacity_);
+        swap(empty);
     }
 
 private:

@@ -81,9 +81,39 @@ TLineSeries::~TLineSeries() { chart_->series_.removeOne(this); }
 
 void TLineSeries::Clear()
 {
-    // swap, not clear(): a series of millions of points must give its memory back
+    // The point arrays' memory stays on as a spare until the event loop turns again: a build
+    // that empties the series and refills it at once reuses it, already faulted in, rather than
+    // have the kernel clear it afresh. An emptied series then gives it back.
+    ReleaseSpare();
+    x_.clear();
+    y_.clear();
+    x_.swap(spareX_);
+    y_.swap(spareY_);
+    if (spareX_.capacity() > 0 && !spareReleaseQueued_) {
+        spareReleaseQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { ReleaseSpare(); }, Qt::QueuedConnection);
+    }
+    ClearIndexAndExtras();
+}
+
+void TLineSeries::ReleaseAll()
+{
+    ReleaseSpare();
     x_.release();
     y_.release();
+    ClearIndexAndExtras();
+}
+
+void TLineSeries::ReleaseSpare()
+{
+    spareReleaseQueued_ = false;
+    spareX_.release();
+    spareY_.release();
+}
+
+void TLineSeries::ClearIndexAndExtras()
+{
+    // swap, not clear(): a series of millions of points must give its memory back
     std::vector<double>().swap(blockFirstX_);
     std::vector<double>().swap(blockMin_);
     std::vector<double>().swap(blockMax_);
@@ -99,6 +129,13 @@ void TLineSeries::Reserve(std::int64_t count)
     const auto points = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, INT_MAX));
     const std::size_t blocks = points / BlockSize;
     const std::size_t groups = blocks / BlocksPerGroup;
+    // The spare of the last Clear() serves when it fits without holding much more than asked.
+    const std::size_t spare = spareX_.capacity();
+    if (x_.capacity() == 0 && spare >= points && spare - points <= points / 8 + SpareSlackPoints) {
+        x_.swap(spareX_);
+        y_.swap(spareY_);
+    }
+    ReleaseSpare();
     try {
         x_.reserve(points);
         y_.reserve(points);
@@ -109,7 +146,7 @@ void TLineSeries::Reserve(std::int64_t count)
         groupMax_.reserve(groups);
     } catch (const std::bad_alloc &) {
         // A build that cannot have its room leaves no curve rather than a part of one.
-        Clear();
+        ReleaseAll();
         throw;
     }
 }
@@ -120,7 +157,7 @@ void TLineSeries::AddPointSlow(double x, double y, const QString &label, QRgb co
         AddPointUnguarded(x, y, label, colour);
     } catch (const std::bad_alloc &) {
         // The arrays may disagree in length now; an empty series is the only sound state left.
-        Clear();
+        ReleaseAll();
         throw;
     }
 }
@@ -167,7 +204,7 @@ void TLineSeries::SealBlocksGuarded()
     try {
         SealBlocks();
     } catch (const std::bad_alloc &) {
-        Clear();
+        ReleaseAll();
         throw;
     }
 }

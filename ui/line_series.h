@@ -87,6 +87,7 @@ public:
     const double *XData() const { return x_.data(); }
     const double *YData() const { return y_.data(); }
     std::size_t Capacity() const { return x_.capacity(); }
+    std::size_t SpareCapacity() const { return spareX_.capacity(); }   // kept by Clear() for a moment
 
     // min/max of y over the points [first, last), through the block index.
     TValueRange YRange(int first, int last) const;
@@ -113,6 +114,12 @@ private:
     void SealBlocks();
     void SealBlocksGuarded();
     void NotifyChanged();
+    void ReleaseAll();
+    void ReleaseSpare();
+    void ClearIndexAndExtras();
+
+    // a spare at most this many points (and an eighth) larger than a reservation still serves it
+    static constexpr std::size_t SpareSlackPoints = 1 << 16;
 
     TChart *chart_ = nullptr;
     const bool *chartRepaintPending_ = nullptr;   // the chart's flag: set, a repaint is on its way
@@ -125,6 +132,10 @@ private:
     // the two arrays that grow to millions of points
     TBulkArray x_;
     TBulkArray y_;
+    // their memory after Clear(), until the event loop runs or a reservation takes it back
+    TBulkArray spareX_;
+    TBulkArray spareY_;
+    bool spareReleaseQueued_ = false;
     // Per whole block of BlockSize points: the x of its first point, the min/max of its y; and
     // the min/max per whole group of BlocksPerGroup blocks. The points after the last whole
     // block are not indexed.

@@ -18,6 +18,8 @@ private slots:
     void rangeQueriesMatchScan();
     void labelsAndColoursFollowInserts();
     void clearReleasesMemory();
+    void rebuildReusesMemory_data();
+    void rebuildReusesMemory();
     void reserveAvoidsRegrowth();
 };
 
@@ -176,6 +178,46 @@ void tst_LineSeries::clearReleasesMemory()
     // the index starts afresh too
     series.AddPoint(0, 5);
     QCOMPARE(series.YExtent().Maximum, 5.0);
+    // the arrays' memory is kept only until the event loop turns
+    series.Clear();
+    QVERIFY(series.SpareCapacity() > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(series.SpareCapacity(), std::size_t(0));
+}
+
+void tst_LineSeries::rebuildReusesMemory_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("same count") << 1'000'000 << 1'000'000 << true;
+    QTest::newRow("a little fewer") << 1'000'000 << 950'000 << true;
+    QTest::newRow("far fewer: the memory goes") << 1'000'000 << 10'000 << false;
+    QTest::newRow("more: fresh memory") << 1'000'000 << 1'000'001 << false;
+}
+
+void tst_LineSeries::rebuildReusesMemory()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(bool, reused);
+    TChart chart;
+    TLineSeries series(&chart);
+    series.Reserve(first);
+    for (int i = 0; i < first; ++i)
+        series.AddPoint(i, 1);
+
+    // what the build button does: empty, reserve, refill, all in one turn of the event loop
+    series.Clear();
+    series.Reserve(second);
+    // the old arrays carry on at their size, or the reservation's size is new
+    QCOMPARE(series.Capacity(), reused ? std::size_t(first) : std::size_t(second));
+    QCOMPARE(series.SpareCapacity(), std::size_t(0));
+    for (int i = 0; i < second; ++i)
+        series.AddPoint(i, -i);
+    QCOMPARE(series.Count(), second);
+    QCOMPARE(series.YExtent().Minimum, double(1 - second));
+    QCOMPARE(series.YExtent().Maximum, 0.0);
 }
 
 void tst_LineSeries::reserveAvoidsRegrowth()
