@@ -90,36 +90,38 @@ int RunChild(bool floor, int argc, char **argv)
     return code;
 }
 
-double MedianStartupNs(const char *selfPath, const char *mode, int runs)
+// One start of a child process, to the moment it reports its first painted frame; 0 on failure.
+double StartupNs(const char *selfPath, const char *mode)
 {
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return 0;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string option = std::string("--startup-child=") + mode;
-        char *childArgv[] = {const_cast<char *>(selfPath), option.data(), nullptr};
-        pid_t pid = 0;
-        const long long start = MonotonicNs();
-        const int spawned = posix_spawn(&pid, selfPath, &actions, nullptr, childArgv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        if (spawned != 0) {
-            close(pipeFds[0]);
-            return 0;
-        }
-        char buffer[64] = {};
-        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer - 1);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string option = std::string("--startup-child=") + mode;
+    char *childArgv[] = {const_cast<char *>(selfPath), option.data(), nullptr};
+    pid_t pid = 0;
+    const long long start = MonotonicNs();
+    const int spawned = posix_spawn(&pid, selfPath, &actions, nullptr, childArgv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
         close(pipeFds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (got > 0)
-            samples.push_back(static_cast<double>(std::atoll(buffer) - start));
+        return 0;
     }
+    char buffer[64] = {};
+    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer - 1);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got > 0 ? static_cast<double>(std::atoll(buffer) - start) : 0;
+}
+
+double Median(std::vector<double> samples)
+{
+    std::erase(samples, 0.0);
     if (samples.empty())
         return 0;
     std::sort(samples.begin(), samples.end());
@@ -141,10 +143,17 @@ bool RunStartupChildIfAsked(int argc, char **argv, int &exitCode)
 
 void MeasureStartup(const char *selfPath)
 {
-    constexpr int Runs = 21;
-    // alternate warm-up so that neither side profits from a cold cache alone
-    MedianStartupNs(selfPath, "floor", 2);
-    MedianStartupNs(selfPath, "form", 2);
-    RecordFigure("StartupFloor", MedianStartupNs(selfPath, "floor", Runs), "ns");
-    RecordFigure("StartupForm", MedianStartupNs(selfPath, "form", Runs), "ns");
+    constexpr int Runs = 31;
+    // Floor and form take turns, so that a burst of load elsewhere on the machine falls on both
+    // alike; the first pair only warms the caches.
+    StartupNs(selfPath, "floor");
+    StartupNs(selfPath, "form");
+    std::vector<double> floor;
+    std::vector<double> form;
+    for (int i = 0; i < Runs; ++i) {
+        floor.push_back(StartupNs(selfPath, "floor"));
+        form.push_back(StartupNs(selfPath, "form"));
+    }
+    RecordFigure("StartupFloor", Median(floor), "ns");
+    RecordFigure("StartupForm", Median(form), "ns");
 }

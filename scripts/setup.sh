@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
     libbenchmark-dev googletest
     librsvg2-bin desktop-file-utils appstream dpkg-dev
+    dbus-daemon dbus-bin at-spi2-core python3-dbus
     clang-14 libclang-rt-14-dev llvm
 )
 

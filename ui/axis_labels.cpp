@@ -2,7 +2,8 @@
 
 #include "number_separators.h"
 
-#include <array>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -15,57 +16,58 @@ namespace {
 // it only guards against arithmetic that stops making progress.
 constexpr int MaxStepWidenings = 4000;
 
-// A step within this relative distance of a 1-2-5 value counts as that value, so a step
-// computed as 0.1 × 3 (0.30000000000000004) still widens to 0.5 and 0.2 does not stay 0.2.
-constexpr double StepTolerance = 1e-12;
-
 // Labels that reach below Minimum by this share of (1 + |Minimum|) still count as at Minimum.
 constexpr double LabelEndTolerance = 1e-12;
 
-double PowerOfTen(int exponent)
+// Every positive double of the form 1, 2 or 5 × 10^k, ascending, each the double nearest to
+// its decimal value (as the same number typed into a field would be).
+const std::vector<double> &Steps125()
 {
-    // exact up to 1e22; a quotient of exact values is correctly rounded, as 2e-1 is
-    static constexpr std::array<double, 23> exact = {
-        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (exponent >= 0 && exponent < int(exact.size()))
-        return exact[exponent];
-    if (exponent < 0 && -exponent < int(exact.size()))
-        return 1.0 / exact[-exponent];
-    return static_cast<double>(std::pow(10.0L, exponent));
+    static const std::vector<double> steps = [] {
+        std::vector<double> values;
+        for (int exponent = std::numeric_limits<double>::min_exponent10 - 17;
+             exponent <= std::numeric_limits<double>::max_exponent10; ++exponent) {
+            for (const int mantissa : {1, 2, 5}) {
+                char text[16];
+                const int length = std::snprintf(text, sizeof text, "%de%d", mantissa, exponent);
+                double value = 0;
+                const auto [end, error] = std::from_chars(text, text + length, value);
+                // below the subnormals a value reads as 0 (or out of range); it is no step
+                if (error == std::errc() && end == text + length && value > 0
+                    && (values.empty() || value > values.back()))
+                    values.push_back(value);
+            }
+        }
+        return values;
+    }();
+    return steps;
 }
 
-double Mantissa125Times(int mantissa, int exponent)
+// (maximum − minimum) ÷ step in doubles, as everywhere else; only where that leaves the
+// double range (a range of −1e308 … 1e308, a step of 1e-308) is it taken in long double,
+// which holds such quotients.
+long double RangeOverStep(double minimum, double maximum, double step)
 {
-    if (exponent < 0 && -exponent < 23)
-        return mantissa / PowerOfTen(-exponent);
-    if (exponent >= 0 && exponent < 23)
-        return mantissa * PowerOfTen(exponent);
-    return static_cast<double>(mantissa * std::pow(10.0L, exponent));
+    const double range = maximum - minimum;
+    const double ratio = range / step;
+    if (std::isfinite(ratio) || std::isnan(ratio))
+        return ratio;
+    return (static_cast<long double>(maximum) - minimum) / step;
 }
 
 long double RoundTiesToEven(long double value) { return std::nearbyint(value); }
 
 }   // namespace
 
-// The smallest value of the form 1, 2 or 5 × 10^k clearly above step; infinity past the
-// largest double.
+// The smallest value of the form 1, 2 or 5 × 10^k above step; infinity past the largest
+// double.
 double Next125Step(double step)
 {
     if (!(step > 0))
         return MinLabelStep;
-    if (std::isinf(step))
-        return step;
-    const int decade = static_cast<int>(std::floor(std::log10(step)));
-    const double threshold = step * (1 + StepTolerance);
-    for (int exponent = decade - 1; exponent <= decade + 1; ++exponent) {
-        for (const int mantissa : {1, 2, 5}) {
-            const double candidate = Mantissa125Times(mantissa, exponent);
-            if (candidate > threshold)
-                return candidate;
-        }
-    }
-    return Mantissa125Times(1, decade + 2);
+    const std::vector<double> &steps = Steps125();
+    const auto next = std::upper_bound(steps.begin(), steps.end(), step);
+    return next == steps.end() ? std::numeric_limits<double>::infinity() : *next;
 }
 
 double AxisLabelGap(double labelSizePx)
@@ -86,11 +88,11 @@ double AxisLabelStep(double minimum, double maximum, double increment, double la
     if (!(fitting >= 1))
         return MinLabelStep;
 
-    // long double: a range such as -1e308 … 1e308, or range ÷ 1e-308, overflows a double
-    const long double range = static_cast<long double>(maximum) - minimum;
+    // a range of −1e308 … 1e308 overflows to infinity, which is at least 1 all the same
+    const double range = maximum - minimum;
     double step = increment > 0 ? increment : (std::abs(range) >= 1 ? 1.0 : MinLabelStep);
     for (int widening = 0; widening < MaxStepWidenings; ++widening) {
-        const long double ratio = range / step;
+        const long double ratio = RangeOverStep(minimum, maximum, step);
         if (!(RoundTiesToEven(ratio) > fitting || std::abs(ratio) >= 2147483647.0L))
             break;
         const double wider = Next125Step(step);
@@ -107,8 +109,7 @@ std::vector<double> AxisLabelValues(double minimum, double maximum, double step)
         return {minimum};
     if (!std::isfinite(minimum) || !std::isfinite(maximum) || !std::isfinite(step) || !(step > 0))
         return {};
-    const long double steps = (static_cast<long double>(maximum) - minimum) / step;
-    if (!(std::abs(steps) < MaxLabelSteps))
+    if (!(std::abs(RangeOverStep(minimum, maximum, step)) < MaxLabelSteps))
         return {};
 
     double label = step * std::trunc(maximum / step);

@@ -17,8 +17,7 @@ double AxisLabelStep(double minimum, double maximum, double increment, double la
 // The gap left between two labels of the given size.
 double AxisLabelGap(double labelSizePx);
 
-// The smallest value of the form 1, 2 or 5 × 10^k above step (a step within rounding error
-// of such a value counts as it).
+// The smallest value of the form 1, 2 or 5 × 10^k above step, as the double nearest to it.
 double Next125Step(double step);
 
 // The label values from the top down, placed by repeated subtraction; bounded.

@@ -1,6 +1,7 @@
 #include "chart_view.h"
 
 #include "axis_labels.h"
+#include "chart_accessibility.h"
 #include "errors.h"
 #include "line_path.h"
 
@@ -63,20 +64,25 @@ QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt:
     return pen;
 }
 
-// Labels whose place lies off the axis (only a label walk that outran the axis's resolution
-// produces them) are not shown.
-QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map)
+// The walk may reach a little below Minimum, and those labels stand just off the axis's
+// end; labels outside the control (only a walk that outran the axis's resolution puts them
+// there) are not shown.
+QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map, double controlExtent)
 {
-    const double low = std::min(map.PixelStart, map.PixelEnd) - 1;
-    const double high = std::max(map.PixelStart, map.PixelEnd) + 1;
     QList<TChart::AxisLabel> labels;
     labels.reserve(qsizetype(values.size()));
     for (const double value : values) {
         const double pixel = map.ToPixel(value);
-        if (pixel >= low && pixel <= high)
+        if (pixel >= 0 && pixel <= controlExtent)
             labels.append({value, FormatAxisLabel(value)});
     }
     return labels;
+}
+
+// Whether a pixel on an axis's map lies on the axis, give or take the width of its line.
+bool OnAxis(const AxisMap &map, double pixel)
+{
+    return pixel >= std::min(map.PixelStart, map.PixelEnd) - 1 && pixel <= std::max(map.PixelStart, map.PixelEnd) + 1;
 }
 }
 
@@ -153,6 +159,7 @@ TChart::TChart(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     // every paint fills the whole control with the chart's background
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallChartAccessibility();
 }
 
 TChart::~TChart()
@@ -162,17 +169,25 @@ TChart::~TChart()
     qDeleteAll(series);
 }
 
-// Called for every added point, so only the first call after a paint reaches update(). A
-// hidden chart is painted in full when it is shown, so it needs no request at all.
+// Called for every added point, so only the first call after a paint gets past the flag (the
+// series reads it inline). A hidden chart is painted in full when it is shown, which clears it.
 void TChart::ScheduleRepaint()
 {
-    if (repaintPending_ || !isVisible())
+    if (repaintPending_)
         return;
     repaintPending_ = true;
-    update();
+    if (isVisible())
+        update();
 }
 
 QRectF TChart::PlotRect() const { return ComputeLayout().Plot; }
+
+TChart::AxesView TChart::ShownAxes() const
+{
+    const Layout layout = ComputeLayout();
+    return {{layout.BottomShown.Minimum, layout.BottomShown.Maximum, layout.BottomStep, layout.BottomLabels.size()},
+            {layout.LeftShown.Minimum, layout.LeftShown.Maximum, layout.LeftStep, layout.LeftLabels.size()}};
+}
 
 QList<TChart::AxisLabel> TChart::AxisLabels(const TAxis &axis) const
 {
@@ -231,6 +246,8 @@ TChart::Layout TChart::ComputeLayout() const
 
     const AxisRange bottom = DisplayedRange(bottom_);
     const AxisRange left = DisplayedRange(left_);
+    layout.BottomShown = bottom;
+    layout.LeftShown = left;
     const double bottomLabelWidth = std::max(labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Minimum)),
                                              labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Maximum)));
     layout.Metrics.RightOverhang = bottomLabelWidth / 2;
@@ -240,7 +257,8 @@ TChart::Layout TChart::ComputeLayout() const
     const AxisMap firstLeftMap = VerticalMap(left.Minimum, left.Maximum, firstPlot);
     const double leftStep = AxisLabelStep(left.Minimum, left.Maximum, left_.Increment(),
                                           layout.Metrics.LabelHeight, firstPlot.height());
-    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap);
+    layout.LeftStep = leftStep;
+    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap, height());
     double leftWidth = 0;
     for (const AxisLabel &label : std::as_const(layout.LeftLabels))
         leftWidth = std::max<double>(leftWidth, labelMetrics.horizontalAdvance(label.Text));
@@ -254,7 +272,8 @@ TChart::Layout TChart::ComputeLayout() const
 
     const double bottomStep = AxisLabelStep(bottom.Minimum, bottom.Maximum, bottom_.Increment(), bottomLabelWidth,
                                             layout.Plot.width());
-    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom);
+    layout.BottomStep = bottomStep;
+    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom, width());
     return layout;
 }
 
@@ -422,6 +441,8 @@ void TChart::paintEvent(QPaintEvent *)
     DrawTitle(painter);
     DrawSeries(painter, layout, ratio);
     DrawRubberBand(painter, ratio);
+    // once per repaint, so that a build of many points tells a screen reader only its outcome
+    AnnounceChartDescription(*this);
 }
 
 void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) const
@@ -434,13 +455,20 @@ void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) co
     const double top = SnapToDevicePixel(plot.top(), ratio);
     const double bottom = SnapToDevicePixel(plot.bottom(), ratio);
 
+    // the grid stays on the wall; a label just past an axis's end keeps only its tick
     painter.setPen(DevicePixelPen(GridColour, ratio));
     for (const AxisLabel &label : layout.BottomLabels) {
-        const double x = SnapToDevicePixel(layout.Bottom.ToPixel(label.Value), ratio);
+        const double pixel = layout.Bottom.ToPixel(label.Value);
+        if (!OnAxis(layout.Bottom, pixel))
+            continue;
+        const double x = SnapToDevicePixel(pixel, ratio);
         painter.drawLine(QLineF(x, top, x, bottom));
     }
     for (const AxisLabel &label : layout.LeftLabels) {
-        const double y = SnapToDevicePixel(layout.Left.ToPixel(label.Value), ratio);
+        const double pixel = layout.Left.ToPixel(label.Value);
+        if (!OnAxis(layout.Left, pixel))
+            continue;
+        const double y = SnapToDevicePixel(pixel, ratio);
         painter.drawLine(QLineF(left, y, right, y));
     }
 

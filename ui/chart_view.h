@@ -72,7 +72,25 @@ public:
     // The labels the axis shows at the chart's current size and font, computed without painting.
     QList<AxisLabel> AxisLabels(const TAxis &axis) const;
 
+    // What a drawn axis shows at the current size: the range it maps (an automatic axis takes
+    // it from the series), the label step in use and how many labels stand on it.
+    struct AxisView {
+        double Minimum = 0;
+        double Maximum = 0;
+        double LabelStep = 0;
+        qsizetype LabelCount = 0;
+    };
+    struct AxesView {
+        AxisView Bottom;
+        AxisView Left;
+    };
+    AxesView ShownAxes() const;
+
     const QList<TLineSeries *> &Series() const { return series_; }
+
+    const QString &Title() const { return title_; }
+    const QFont &TitleFont() const { return titleFont_; }
+    const QFont &LabelFont() const { return labelFont_; }   // the axis labels' font, which the label rules measure
 
     // Marks the chart for one repaint when control is back in the event loop; cheap enough to
     // call for every added point.
@@ -101,6 +119,8 @@ private:
         ChartMetrics Metrics;
         QRectF Plot;
         AxisMap Bottom, Left, Top, Right;
+        AxisRange BottomShown, LeftShown;
+        double BottomStep = 0, LeftStep = 0;
         QList<AxisLabel> BottomLabels, LeftLabels;
     };
 

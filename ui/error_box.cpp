@@ -37,7 +37,7 @@ void ReportCurrentException(QWidget *window)
     } catch (const Exception &error) {
         ShowErrorBox(window, error.Message());
     } catch (const std::bad_alloc &) {
-        ShowErrorBox(window, QStringLiteral("Недостаточно памяти для этого действия"));
+        ShowErrorBox(window, QStringLiteral("Недостаточно памяти, чтобы построить график: сузьте диапазон по X или увеличьте шаг расчета"));
     } catch (const std::exception &error) {
         ShowErrorBox(window, QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromUtf8(error.what())));
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "chart_view.h"
 
 #include <algorithm>
+#include <new>
 #include <climits>
 #include <limits>
 
@@ -25,17 +26,23 @@ void InsertAt(std::vector<T> &values, std::size_t position, const T &value)
     values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
 }
 
+void InsertAt(TBulkArray &values, std::size_t position, double value) { values.insert(position, value); }
+
 } // namespace
 
-TLineSeries::TLineSeries(TChart *chart) : QObject(chart), chart_(chart) { chart_->series_.append(this); }
+TLineSeries::TLineSeries(TChart *chart)
+    : QObject(chart), chart_(chart), chartRepaintPending_(&chart->repaintPending_)
+{
+    chart_->series_.append(this);
+}
 
 TLineSeries::~TLineSeries() { chart_->series_.removeOne(this); }
 
 void TLineSeries::Clear()
 {
     // swap, not clear(): a series of millions of points must give its memory back
-    std::vector<double>().swap(x_);
-    std::vector<double>().swap(y_);
+    x_.release();
+    y_.release();
     std::vector<double>().swap(blockMin_);
     std::vector<double>().swap(blockMax_);
     std::vector<double>().swap(groupMin_);
@@ -48,17 +55,34 @@ void TLineSeries::Clear()
 void TLineSeries::Reserve(std::int64_t count)
 {
     const auto points = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, INT_MAX));
-    const std::size_t blocks = (points + BlockSize - 1) / BlockSize;
-    const std::size_t groups = (blocks + BlocksPerGroup - 1) / BlocksPerGroup;
-    x_.reserve(points);
-    y_.reserve(points);
-    blockMin_.reserve(blocks);
-    blockMax_.reserve(blocks);
-    groupMin_.reserve(groups);
-    groupMax_.reserve(groups);
+    const std::size_t blocks = points / BlockSize;
+    const std::size_t groups = blocks / BlocksPerGroup;
+    try {
+        x_.reserve(points);
+        y_.reserve(points);
+        blockMin_.reserve(blocks);
+        blockMax_.reserve(blocks);
+        groupMin_.reserve(groups);
+        groupMax_.reserve(groups);
+    } catch (const std::bad_alloc &) {
+        // A build that cannot have its room leaves no curve rather than a part of one.
+        Clear();
+        throw;
+    }
 }
 
-void TLineSeries::AddPoint(double x, double y, const QString &label, QRgb colour)
+void TLineSeries::AddPointSlow(double x, double y, const QString &label, QRgb colour)
+{
+    try {
+        AddPointUnguarded(x, y, label, colour);
+    } catch (const std::bad_alloc &) {
+        // The arrays may disagree in length now; an empty series is the only sound state left.
+        Clear();
+        throw;
+    }
+}
+
+void TLineSeries::AddPointUnguarded(double x, double y, const QString &label, QRgb colour)
 {
     if (!label.isEmpty() && labels_.empty())
         labels_.resize(x_.size());
@@ -73,7 +97,8 @@ void TLineSeries::AddPoint(double x, double y, const QString &label, QRgb colour
             labels_.push_back(label);
         if (!colours_.empty())
             colours_.push_back(colour);
-        AppendToIndex(y);
+        if (y_.size() % BlockSize == 0)
+            SealBlocks();
     } else {
         const std::size_t position = std::upper_bound(x_.begin(), x_.end(), x) - x_.begin();
         InsertAt(x_, position, x);
@@ -82,60 +107,58 @@ void TLineSeries::AddPoint(double x, double y, const QString &label, QRgb colour
             InsertAt(labels_, position, label);
         if (!colours_.empty())
             InsertAt(colours_, position, colour);
-        RebuildIndexFrom(position);
+        // every whole block from the insertion on has shifted
+        const std::size_t firstBlock = position / BlockSize;
+        blockMin_.resize(std::min(blockMin_.size(), firstBlock));
+        blockMax_.resize(blockMin_.size());
+        groupMin_.resize(std::min(groupMin_.size(), firstBlock / BlocksPerGroup));
+        groupMax_.resize(groupMin_.size());
+        SealBlocks();
     }
-    chart_->ScheduleRepaint();
+    NotifyChanged();
 }
 
-void TLineSeries::AppendToIndex(double y)
+void TLineSeries::SealBlocksGuarded()
 {
-    const std::size_t index = y_.size() - 1;
-    if (index % BlockSize == 0) {
-        blockMin_.push_back(Infinity);
-        blockMax_.push_back(-Infinity);
+    try {
+        SealBlocks();
+    } catch (const std::bad_alloc &) {
+        Clear();
+        throw;
     }
-    if (index % (BlockSize * BlocksPerGroup) == 0) {
-        groupMin_.push_back(Infinity);
-        groupMax_.push_back(-Infinity);
-    }
-    if (y < blockMin_.back())
-        blockMin_.back() = y;
-    if (y > blockMax_.back())
-        blockMax_.back() = y;
-    if (y < groupMin_.back())
-        groupMin_.back() = y;
-    if (y > groupMax_.back())
-        groupMax_.back() = y;
 }
 
-void TLineSeries::RebuildIndexFrom(std::size_t index)
+void TLineSeries::SealBlocks()
 {
-    const std::size_t firstBlock = index / BlockSize;
-    const std::size_t blocks = (y_.size() + BlockSize - 1) / BlockSize;
-    blockMin_.resize(blocks);
-    blockMax_.resize(blocks);
-    for (std::size_t block = firstBlock; block < blocks; ++block) {
+    // Only whole blocks and whole groups are indexed: YRange reads a partial one point by point.
+    for (std::size_t block = blockMin_.size(); (block + 1) * BlockSize <= y_.size(); ++block) {
+        // Four lanes without branches: a NaN compares false and leaves a lane as it was.
+        const double *const y = y_.data() + block * BlockSize;
+        double low[4] = {Infinity, Infinity, Infinity, Infinity};
+        double high[4] = {-Infinity, -Infinity, -Infinity, -Infinity};
+        for (int i = 0; i < BlockSize; i += 4) {
+            for (int lane = 0; lane < 4; ++lane) {
+                const double value = y[i + lane];
+                low[lane] = value < low[lane] ? value : low[lane];
+                high[lane] = value > high[lane] ? value : high[lane];
+            }
+        }
         TValueRange range{Infinity, -Infinity};
-        const std::size_t end = std::min(y_.size(), (block + 1) * BlockSize);
-        for (std::size_t i = block * BlockSize; i < end; ++i)
-            Accumulate(range, y_[i], y_[i]);
-        blockMin_[block] = range.Minimum;
-        blockMax_[block] = range.Maximum;
+        for (int lane = 0; lane < 4; ++lane)
+            Accumulate(range, low[lane], high[lane]);
+        blockMin_.push_back(range.Minimum);
+        blockMax_.push_back(range.Maximum);
     }
-
-    const std::size_t firstGroup = firstBlock / BlocksPerGroup;
-    const std::size_t groups = (blocks + BlocksPerGroup - 1) / BlocksPerGroup;
-    groupMin_.resize(groups);
-    groupMax_.resize(groups);
-    for (std::size_t group = firstGroup; group < groups; ++group) {
+    for (std::size_t group = groupMin_.size(); (group + 1) * BlocksPerGroup <= blockMin_.size(); ++group) {
         TValueRange range{Infinity, -Infinity};
-        const std::size_t end = std::min(blocks, (group + 1) * BlocksPerGroup);
-        for (std::size_t block = group * BlocksPerGroup; block < end; ++block)
+        for (std::size_t block = group * BlocksPerGroup; block < (group + 1) * BlocksPerGroup; ++block)
             Accumulate(range, blockMin_[block], blockMax_[block]);
-        groupMin_[group] = range.Minimum;
-        groupMax_[group] = range.Maximum;
+        groupMin_.push_back(range.Minimum);
+        groupMax_.push_back(range.Maximum);
     }
 }
+
+void TLineSeries::NotifyChanged() { chart_->ScheduleRepaint(); }
 
 int TLineSeries::Count() const { return static_cast<int>(x_.size()); }
 double TLineSeries::X(int index) const { return x_[static_cast<std::size_t>(index)]; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bulk_allocator.h"
+
 #include <QObject>
 #include <QRgb>
 #include <QString>
@@ -57,7 +59,22 @@ public:
 
     void Clear();                      // releases the memory too
     void Reserve(std::int64_t count);  // room for this many points, so a known build never regrows
-    void AddPoint(double x, double y, const QString &label = {}, QRgb colour = SeriesColourMarker);
+    void AddPoint(double x, double y, const QString &label = {}, QRgb colour = SeriesColourMarker)
+    {
+        // A build's points: in order, plain, into reserved room. Inline, so that ten million of
+        // them cost little more than writing two arrays.
+        if (x_.size() < x_.capacity() && y_.size() < y_.capacity() && labels_.empty() && colours_.empty() && label.isEmpty()
+            && colour == SeriesColourMarker && (x_.empty() || !(x < x_.back()))) [[likely]] {
+            x_.push_back(x);
+            y_.push_back(y);
+            if (y_.size() % BlockSize == 0)
+                SealBlocksGuarded();
+            if (!*chartRepaintPending_)
+                NotifyChanged();
+            return;
+        }
+        AddPointSlow(x, y, label, colour);
+    }
 
     int Count() const;
     double X(int index) const;
@@ -85,20 +102,25 @@ public:
     const TValueList &YValues() const { return yValues_; }
 
 private:
-    void RebuildIndexFrom(std::size_t index);
-    void AppendToIndex(double y);
+    void AddPointSlow(double x, double y, const QString &label, QRgb colour);
+    void AddPointUnguarded(double x, double y, const QString &label, QRgb colour);
+    void SealBlocks();
+    void SealBlocksGuarded();
+    void NotifyChanged();
 
     TChart *chart_ = nullptr;
+    const bool *chartRepaintPending_ = nullptr;   // the chart's flag: set, a repaint is on its way
     QRgb seriesColor_ = 0xffff0000;
     TSeriesPointer pointer_;
     TSeriesMarks marks_;
     TValueList xValues_{QStringLiteral("X"), TValueOrder::Ascending};
     TValueList yValues_{QStringLiteral("Y"), TValueOrder::None};
 
-    std::vector<double> x_;
-    std::vector<double> y_;
-    // min/max of y per block of BlockSize points, and per group of BlocksPerGroup blocks;
-    // the last entry of each covers a partly filled block.
+    // the two arrays that grow to millions of points
+    TBulkArray x_;
+    TBulkArray y_;
+    // min/max of y per whole block of BlockSize points, and per whole group of BlocksPerGroup
+    // blocks; the points after the last whole block are not indexed.
     std::vector<double> blockMin_;
     std::vector<double> blockMax_;
     std::vector<double> groupMin_;

@@ -4,6 +4,8 @@
 #include "error_box.h"
 #include "number_separators.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -32,9 +34,12 @@ Widget *Place(Widget *widget, const char *name, const QRect &geometry)
     return widget;
 }
 
-QLabel *MakeLabel(QWidget *window, const char *name, const QRect &geometry, const QString &caption)
+QLabel *MakeLabel(QWidget *window, const char *name, const QRect &geometry, const QString &caption, QWidget *field)
 {
     auto *label = Place(new QLabel(caption, window), name, geometry);
+    // A screen reader announces the field by its caption. The caption has no mnemonic, so
+    // the buddy adds no shortcut key.
+    label->setBuddy(field);
     // The rows are 13 px for an 11 px font: top alignment keeps the ascent whole whatever the
     // substitute's line height, as a form label draws from its top-left corner.
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -64,11 +69,25 @@ bool IsPlainEnter(const QKeyEvent &key)
     return (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
+// A top-level plain widget reads to assistive tools as an anonymous pane; as a window it is
+// announced by its caption when it becomes active.
+QAccessibleInterface *FormAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == u"TForm1"_s && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     InstallFontSubstitutes();
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(FormAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
 
     setWindowTitle(u"График функции."_s);
     // Pixel size, not points: the layout is in pixels at 96 dpi and must not follow the dpi a
@@ -95,13 +114,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     Edit6 = Place(new QLineEdit(this), "Edit6", {96, 224, 73, 21});
     Edit7 = Place(new QLineEdit(this), "Edit7", {96, 264, 73, 21});
 
-    Label1 = MakeLabel(this, "Label1", {48, 32, 32, 13}, u"Xmin ="_s);
-    Label2 = MakeLabel(this, "Label2", {48, 72, 35, 13}, u"Xmax ="_s);
-    Label3 = MakeLabel(this, "Label3", {48, 112, 32, 13}, u"Ymin ="_s);
-    Label4 = MakeLabel(this, "Label4", {48, 152, 35, 13}, u"Ymax ="_s);
-    Label5 = MakeLabel(this, "Label5", {0, 192, 91, 13}, u"Шаг разметки X ="_s);
-    Label6 = MakeLabel(this, "Label6", {0, 232, 91, 13}, u"Шаг разметки Y ="_s);
-    Label7 = MakeLabel(this, "Label7", {16, 272, 72, 13}, u"Шаг расчета ="_s);
+    Label1 = MakeLabel(this, "Label1", {48, 32, 32, 13}, u"Xmin ="_s, Edit1);
+    Label2 = MakeLabel(this, "Label2", {48, 72, 35, 13}, u"Xmax ="_s, Edit2);
+    Label3 = MakeLabel(this, "Label3", {48, 112, 32, 13}, u"Ymin ="_s, Edit3);
+    Label4 = MakeLabel(this, "Label4", {48, 152, 35, 13}, u"Ymax ="_s, Edit4);
+    Label5 = MakeLabel(this, "Label5", {0, 192, 91, 13}, u"Шаг разметки X ="_s, Edit5);
+    Label6 = MakeLabel(this, "Label6", {0, 232, 91, 13}, u"Шаг разметки Y ="_s, Edit6);
+    Label7 = MakeLabel(this, "Label7", {16, 272, 72, 13}, u"Шаг расчета ="_s, Edit7);
 
     Button1 = MakeButton(this, "Button1", {80, 312, 137, 25}, u"Разметить оси."_s);
     Button2 = MakeButton(this, "Button2", {240, 312, 145, 25}, u"Построить график."_s);
@@ -120,9 +139,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 
     FormCreate(this);
 
-    // The window opens with the focus in the first field, its text ready to be typed over.
+    // A number wider than its field shows its sign and first digits, not its tail.
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7})
+        edit->setCursorPosition(0);
+    // The window opens with the focus in the first field, its text ready to be typed over;
+    // selected backwards, so that the caret, and the view, stay at its start.
     Edit1->setFocus(Qt::OtherFocusReason);
-    Edit1->selectAll();
+    Edit1->setSelection(int(Edit1->text().size()), -int(Edit1->text().size()));
 }
 
 TForm1::~TForm1() = default;

@@ -13,7 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <bit>
+#include <fstream>
 #include <cmath>
 #include <numbers>
 
@@ -81,6 +85,7 @@ private slots:
     void actions();
     void failedReadKeepsEarlierFields();
     void boxReturnsFocus();
+    void buildOutOfMemory();
     void boxText_data();
     void boxText();
 };
@@ -272,6 +277,61 @@ void tst_WindowActions::boxReturnsFocus()
     QCOMPARE(catcher.text, QStringLiteral("'abc' is not a valid floating point value."));
     QTRY_COMPARE(QApplication::activeWindow(), &form);
     QCOMPARE(QApplication::focusWidget(), form.Button2);
+}
+
+// Caps the address space a little above what the process maps now, for one scope.
+class AddressSpaceCap {
+public:
+    explicit AddressSpaceCap(long long headroomBytes)
+    {
+        getrlimit(RLIMIT_AS, &saved_);
+        long long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit capped = saved_;
+        capped.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroomBytes);
+        active_ = setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
+    bool Active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    bool active_ = false;
+};
+
+void tst_WindowActions::buildOutOfMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer maps terabytes of shadow memory; a cap on the address space stops it");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer maps terabytes of shadow memory; a cap on the address space stops it");
+#endif
+#endif
+    TForm1 form;
+    form.Button2Click(form.Button2);
+    QCOMPARE(form.Series1->Count(), 1257);
+
+    // fifty million points want 800 MB; a quarter of that is left
+    form.Edit1->setText(QStringLiteral("0"));
+    form.Edit2->setText(QStringLiteral("50"));
+    form.Edit7->setText(QStringLiteral("0.000001"));
+    BoxCatcher catcher;
+    {
+        AddressSpaceCap cap(200LL << 20);
+        QVERIFY(cap.Active());
+        RunReportingErrors(&form, [&form] { form.Button2Click(form.Button2); });
+    }
+    QCOMPARE(catcher.count, 1);
+    QCOMPARE(catcher.text, QStringLiteral("Недостаточно памяти, чтобы построить график: "
+                                          "сузьте диапазон по X или увеличьте шаг расчета."));
+    QCOMPARE(catcher.caption, QCoreApplication::applicationName());
+    QCOMPARE(form.Series1->Count(), 0);
+
+    // with the memory back the same window builds again
+    form.Edit7->setText(QStringLiteral("0.01"));
+    form.Button2Click(form.Button2);
+    QCOMPARE(form.Series1->Count(), 5001);
 }
 
 void tst_WindowActions::boxText_data()

@@ -63,9 +63,14 @@ void tst_AxisLabels::next125_data()
     // steps that went through arithmetic land on the decimal values, not a hair off them
     QTest::newRow("0.1 -> 0.2")       << 0.1 << 0.2;
     QTest::newRow("0.1*3 -> 0.5")     << 0.1 * 3 << 0.5;
-    QTest::newRow("0.2 hair below")   << std::nextafter(0.2, 0.0) << 0.5;
+    // a step a hair below a 1-2-5 value widens to that value, not past it
+    QTest::newRow("0.2 hair below")   << std::nextafter(0.2, 0.0) << 0.2;
+    QTest::newRow("typed 0.19999999999999") << 0.19999999999999 << 0.2;
+    QTest::newRow("1000 hair below")  << std::nextafter(1000.0, 0.0) << 1000.0;
     QTest::newRow("1e-12 -> 2e-12")   << 1e-12 << 2e-12;
     QTest::newRow("5e-300 -> 1e-299") << 5e-300 << 1e-299;
+    QTest::newRow("1e-300 -> 2e-300") << 1e-300 << 2e-300;
+    QTest::newRow("subnormal 5e-324") << 5e-324 << 1e-323;
     QTest::newRow("2e300 -> 5e300")   << 2e300 << 5e300;
     QTest::newRow("1e308 -> inf")     << 1e308 << qInf();
 }
@@ -97,6 +102,10 @@ void tst_AxisLabels::step_data()
     QTest::newRow("increment 0, range 0.01") << 0.0 << 0.01 << 0.0 << 20.0 << 200.0 << 0.002;
     QTest::newRow("increment 3 widens to 5") << 0.0 << 100.0 << 3.0 << 20.0 << 200.0 << 20.0;
     QTest::newRow("equal ends keep increment") << 3.0 << 3.0 << 0.7 << 10.0 << 200.0 << 0.7;
+
+    // the range is a double: 2.6 − 0.1 is exactly 2.5, whose round half to even (2) fits N = 2
+    QTest::newRow("2.5 steps round to 2")    << 0.1 << 2.6 << 1.0 << 10.0 << 22.0 << 1.0;
+    QTest::newRow("3.5 steps round to 4")    << 0.1 << 3.6 << 1.0 << 10.0 << 33.0 << 2.0;
 
     // N below 1: labels too big for the axis
     QTest::newRow("no room")                 << 0.0 << 10.0 << 1.0 << 100.0 << 20.0 << 1e-12;

@@ -2,9 +2,14 @@
 #include "axis_labels.h"
 #include "number_separators.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <numbers>
 
@@ -45,6 +50,55 @@ QStringList Texts(const QList<TChart::AxisLabel> &labels)
     return texts;
 }
 
+void ShowSettled(TChart &chart)
+{
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTRY_VERIFY(!chart.RepaintPending());
+}
+
+// Every axis's range and switches, bit for bit.
+struct AxisState {
+    quint64 Minimum, Maximum;
+    bool Automatic, AutomaticMinimum, AutomaticMaximum;
+    bool operator==(const AxisState &) const = default;
+};
+using ChartAxes = std::array<AxisState, 4>;
+
+ChartAxes AxesOf(const TChart &chart)
+{
+    ChartAxes axes;
+    const std::array<const TAxis *, 4> all = {&chart.BottomAxis(), &chart.LeftAxis(), &chart.TopAxis(), &chart.RightAxis()};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        axes[i] = {std::bit_cast<quint64>(all[i]->Minimum()), std::bit_cast<quint64>(all[i]->Maximum()),
+                   all[i]->Automatic(), all[i]->AutomaticMinimum(), all[i]->AutomaticMaximum()};
+    return axes;
+}
+
+void Drag(TChart &chart, Qt::MouseButton button, QPoint from, QPoint to, int moves = 4)
+{
+    QTest::mousePress(&chart, button, {}, from);
+    for (int i = 1; i <= moves; ++i)
+        QTest::mouseMove(&chart, from + (to - from) * i / moves);
+    QTest::mouseRelease(&chart, button, {}, to);
+}
+
+QPoint PlotCentre(const TChart &chart) { return chart.PlotRect().center().toPoint(); }
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 QImage Render(TChart &chart, double ratio)
 {
     QImage image(chart.size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -69,6 +123,20 @@ private slots:
     void axisLinesAreOneDevicePixel();
     void pathologicalAxesPaint_data();
     void pathologicalAxesPaint();
+    void settings();
+    void labelBelowMinimumWithinTolerance_data();
+    void labelBelowMinimumWithinTolerance();
+    void buildRepaintsOnce();
+    void leftDrag_data();
+    void leftDrag();
+    void rubberBandShownWhileHeld();
+    void rightDragFollowsPointer_data();
+    void rightDragFollowsPointer();
+    void undoRestoresAfterAxesWereSet();
+    void scrollEndsOutsidePlot();
+    void otherButtonsIgnoredDuringDrag();
+    void dragStartsOnlyOnTheChart_data();
+    void dragStartsOnlyOnTheChart();
 };
 
 void tst_ChartView::startupLabels_data()
@@ -207,6 +275,10 @@ void tst_ChartView::pathologicalAxesPaint_data()
     QTest::newRow("30000 … 30000.000000000004")  << 30000.0 << 30000.000000000004 << 0.0;
     QTest::newRow("subnormal range")             << 0.0 << 5e-324 << 0.0;
     QTest::newRow("9999 label steps")            << 0.0 << 9999.0 << 1.0;
+
+    // the curve lies tens of thousands of pixels off the control, or beyond any pixel
+    QTest::newRow("0 … 1e-9")                    << 0.0 << 1e-9 << 0.0;
+    QTest::newRow("1e300 … 1e300+")              << 1e300 << 1.0000000000000002e300 << 0.0;
 }
 
 // Each paint returns and every label shown stays on its axis.
@@ -217,6 +289,12 @@ void tst_ChartView::pathologicalAxesPaint()
     QFETCH(double, increment);
 
     const auto chart = StartupChart();
+    // the start-up build, and points at the ends of the double range
+    auto *series = new TLineSeries(chart.get());
+    series->AddPoint(-std::numeric_limits<double>::max(), -1e308);
+    for (int i = 0; i < 1257; ++i)
+        series->AddPoint(-2 * std::numbers::pi + i * 0.01, std::sin(-2 * std::numbers::pi + i * 0.01));
+    series->AddPoint(1e308, std::numeric_limits<double>::max());
     for (TAxis *axis : {&chart->BottomAxis(), &chart->LeftAxis()}) {
         axis->SetMaximum(std::max(maximum, axis->Maximum()));
         axis->SetMinimum(minimum);
@@ -234,6 +312,334 @@ void tst_ChartView::pathologicalAxesPaint()
             QVERIFY(label.Value >= minimum - 1e-12 * (1 + std::abs(minimum)));
         }
     }
+}
+
+void tst_ChartView::settings()
+{
+    const auto chart = StartupChart();
+    QCOMPARE(chart->Title(), QStringLiteral("Y=Sin(x)"));
+
+    // Arial, or the stand-in with its metrics
+    const QStringList arial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+    const QFontInfo title(chart->TitleFont());
+    QVERIFY2(arial.contains(title.family()), qPrintable(title.family()));
+    QCOMPARE(title.pixelSize(), 13);
+    QVERIFY(title.italic() && !title.bold());
+    const QFontInfo label(chart->LabelFont());
+    QVERIFY2(arial.contains(label.family()), qPrintable(label.family()));
+    QCOMPARE(label.pixelSize(), 11);
+    QVERIFY(!label.italic() && !label.bold());
+
+    // the title is the only blue: its pixels are the background blended with pure blue
+    const QImage image = Render(*chart, 1);
+    const QRectF plot = chart->PlotRect();
+    int bluePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() - c.red() > 100 && c.red() == c.green()) {
+                QVERIFY2(y < plot.top(), qPrintable(QStringLiteral("blue at %1, %2").arg(x).arg(y)));
+                ++bluePixels;
+            }
+        }
+    }
+    QVERIFY(bluePixels > 20);
+
+    auto *series = new TLineSeries(chart.get());
+    QCOMPARE(series->SeriesColor(), qRgb(255, 0, 0));
+    QVERIFY(!series->Pointer().Visible && !series->Marks().Visible);
+}
+
+void tst_ChartView::labelBelowMinimumWithinTolerance_data()
+{
+    QTest::addColumn<bool>("bottom");
+    QTest::newRow("bottom axis") << true;
+    QTest::newRow("left axis")   << false;
+}
+
+// Zoomed in to 1e-10 around 3, the tolerance of 1e-12 × (1 + |Minimum|) reaches several
+// pixels below Minimum; the multiple of the step that lies there is labelled.
+void tst_ChartView::labelBelowMinimumWithinTolerance()
+{
+    QFETCH(bool, bottom);
+    const auto chart = StartupChart();
+    TAxis &axis = bottom ? chart->BottomAxis() : chart->LeftAxis();
+    const double minimum = 3 + 3e-12;
+    axis.SetMaximum(3 + 1.03e-10);
+    axis.SetMinimum(minimum);
+    axis.SetIncrement(2e-11);
+
+    const QList<TChart::AxisLabel> labels = chart->AxisLabels(axis);
+    QCOMPARE(labels.size(), 6);
+    QVERIFY(labels.back().Value < minimum);
+    QVERIFY(labels.back().Value >= minimum - 1e-12 * (1 + minimum));
+    Render(*chart, 1);
+}
+
+// A thousand points added from one handler cost one paint, not one each.
+void tst_ChartView::buildRepaintsOnce()
+{
+    const auto chart = StartupChart();
+    auto *series = new TLineSeries(chart.get());
+    ShowSettled(*chart);
+    const PaintCounter paints(chart.get());
+
+    for (int i = 0; i < 1000; ++i)
+        series->AddPoint(i * 0.01, std::sin(i * 0.01));
+    QTRY_COMPARE(paints.Count, 1);
+    QTest::qWait(50);
+    QCOMPARE(paints.Count, 1);
+}
+
+enum class DragResult { Unchanged, Zoomed, Restored };
+Q_DECLARE_METATYPE(DragResult)
+
+void tst_ChartView::leftDrag_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<bool>("zoomedBefore");
+    QTest::addColumn<DragResult>("result");
+
+    QTest::newRow("right-down zooms")               << QPoint(50, 50)   << false << DragResult::Zoomed;
+    QTest::newRow("right-down zooms further")       << QPoint(50, 50)   << true  << DragResult::Zoomed;
+    QTest::newRow("17 both ways zooms")             << QPoint(17, 17)   << false << DragResult::Zoomed;
+
+    // more than 16 pixels both ways, or nothing
+    QTest::newRow("10 right 50 down")               << QPoint(10, 50)   << true  << DragResult::Unchanged;
+    QTest::newRow("50 right 10 down")               << QPoint(50, 10)   << true  << DragResult::Unchanged;
+    QTest::newRow("16 both ways")                   << QPoint(16, 16)   << false << DragResult::Unchanged;
+
+    // any other direction undoes, or does nothing when there is nothing to undo
+    QTest::newRow("right-up undoes")                << QPoint(50, -50)  << true  << DragResult::Restored;
+    QTest::newRow("left-down undoes")               << QPoint(-50, 50)  << true  << DragResult::Restored;
+    QTest::newRow("left-up undoes")                 << QPoint(-50, -50) << true  << DragResult::Restored;
+    QTest::newRow("right-up, nothing saved")        << QPoint(50, -50)  << false << DragResult::Unchanged;
+}
+
+void tst_ChartView::leftDrag()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(bool, zoomedBefore);
+    QFETCH(DragResult, result);
+
+    const auto chart = StartupChart();
+    ShowSettled(*chart);
+    const ChartAxes startup = AxesOf(*chart);
+    if (zoomedBefore)
+        Drag(*chart, Qt::LeftButton, PlotCentre(*chart) - QPoint(40, 40), PlotCentre(*chart) + QPoint(40, 40));
+
+    const ChartAxes before = AxesOf(*chart);
+    const QRectF plot = chart->PlotRect();
+    const QPoint press = PlotCentre(*chart);
+    const QPoint release = press + offset;
+    Drag(*chart, Qt::LeftButton, press, release);
+    QCOMPARE(chart->MouseState().State, ChartMouseState::Kind::Idle);
+
+    switch (result) {
+    case DragResult::Unchanged:
+        QVERIFY(AxesOf(*chart) == before);
+        QCOMPARE(chart->HasSavedView(), zoomedBefore);
+        break;
+    case DragResult::Restored:
+        QVERIFY(AxesOf(*chart) == startup);
+        QVERIFY(!chart->HasSavedView());
+        break;
+    case DragResult::Zoomed: {
+        // each axis takes the rectangle's extent, unchecked, with its automatic switches off
+        const std::array<const TAxis *, 4> axes = {&chart->BottomAxis(), &chart->LeftAxis(), &chart->TopAxis(),
+                                                   &chart->RightAxis()};
+        for (std::size_t i = 0; i < axes.size(); ++i) {
+            const double low = std::bit_cast<double>(before[i].Minimum);
+            const double high = std::bit_cast<double>(before[i].Maximum);
+            const bool horizontal = i % 2 == 0;
+            const AxisMap map = horizontal ? HorizontalMap(low, high, plot) : VerticalMap(low, high, plot);
+            const double a = map.ToValue(horizontal ? press.x() : press.y());
+            const double b = map.ToValue(horizontal ? release.x() : release.y());
+            const double minimum = std::min(a, b);
+            // the top and right axes span 0 … 0, which widens to the smallest span
+            const double maximum = std::max({a, b, minimum + 1e-10});
+            QCOMPARE(axes[i]->Minimum(), minimum);
+            QCOMPARE(axes[i]->Maximum(), maximum);
+            QVERIFY(!axes[i]->Automatic() && !axes[i]->AutomaticMinimum() && !axes[i]->AutomaticMaximum());
+        }
+        QVERIFY(chart->HasSavedView());
+        break;
+    }
+    }
+}
+
+void tst_ChartView::rubberBandShownWhileHeld()
+{
+    const auto chart = StartupChart();
+    ShowSettled(*chart);
+    const QImage idle = Render(*chart, 1);
+    const QPoint press = PlotCentre(*chart) - QPoint(30, 30);
+    const QPoint held = press + QPoint(60, 60);
+
+    QTest::mousePress(chart.get(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(chart.get(), held);
+    const QImage dragging = Render(*chart, 1);
+    QVERIFY(dragging.pixelColor(press.x() + 30, press.y()) != idle.pixelColor(press.x() + 30, press.y()));
+    QVERIFY(dragging.pixelColor(held.x(), press.y() + 30) != idle.pixelColor(held.x(), press.y() + 30));
+
+    // a release short of the threshold changes nothing, and the rectangle goes
+    QTest::mouseMove(chart.get(), press + QPoint(10, 10));
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, press + QPoint(10, 10));
+    QCOMPARE(Render(*chart, 1), idle);
+}
+
+void tst_ChartView::rightDragFollowsPointer_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<int>("moves");
+
+    QTest::newRow("right and down")      << QPoint(30, 20)   << 3;
+    QTest::newRow("left and up")         << QPoint(-30, -20) << 3;
+    QTest::newRow("right, pixel by pixel") << QPoint(25, 0)  << 25;
+    QTest::newRow("down in one move")    << QPoint(0, 40)    << 1;
+}
+
+// The value under the pointer at the press lies under it at the release, on both axes.
+void tst_ChartView::rightDragFollowsPointer()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(int, moves);
+
+    const auto chart = StartupChart();
+    ShowSettled(*chart);
+    const QRectF plot = chart->PlotRect();
+    const QPoint press = PlotCentre(*chart);
+    const QPoint release = press + offset;
+    const double grabbedX = HorizontalMap(chart->BottomAxis().Minimum(), chart->BottomAxis().Maximum(), plot).ToValue(press.x());
+    const double grabbedY = VerticalMap(chart->LeftAxis().Minimum(), chart->LeftAxis().Maximum(), plot).ToValue(press.y());
+    const double spanX = chart->BottomAxis().Maximum() - chart->BottomAxis().Minimum();
+
+    Drag(*chart, Qt::RightButton, press, release, moves);
+    const AxisMap x = HorizontalMap(chart->BottomAxis().Minimum(), chart->BottomAxis().Maximum(), plot);
+    const AxisMap y = VerticalMap(chart->LeftAxis().Minimum(), chart->LeftAxis().Maximum(), plot);
+    QVERIFY2(std::abs(x.ToPixel(grabbedX) - release.x()) < 1e-6, qPrintable(QString::number(x.ToPixel(grabbedX))));
+    QVERIFY2(std::abs(y.ToPixel(grabbedY) - release.y()) < 1e-6, qPrintable(QString::number(y.ToPixel(grabbedY))));
+    QCOMPARE(chart->BottomAxis().Maximum() - chart->BottomAxis().Minimum(), spanX);
+    QVERIFY(chart->HasSavedView());
+    QCOMPARE(chart->MouseState().State, ChartMouseState::Kind::Idle);
+}
+
+// An undo returns to the ranges saved before the first scroll, even after the axes were set.
+void tst_ChartView::undoRestoresAfterAxesWereSet()
+{
+    const auto chart = StartupChart();
+    ShowSettled(*chart);
+    const ChartAxes startup = AxesOf(*chart);
+    const QPoint centre = PlotCentre(*chart);
+
+    Drag(*chart, Qt::RightButton, centre, centre + QPoint(20, 10));
+    Drag(*chart, Qt::LeftButton, centre - QPoint(40, 40), centre + QPoint(40, 40));   // saves nothing new
+    chart->BottomAxis().SetMaximum(20);
+    chart->BottomAxis().SetMinimum(10);
+    Drag(*chart, Qt::LeftButton, centre + QPoint(40, 40), centre - QPoint(40, 40));
+    QVERIFY(AxesOf(*chart) == startup);
+
+    // nothing saved now: another undo changes nothing
+    Drag(*chart, Qt::LeftButton, centre + QPoint(40, 40), centre - QPoint(40, 40));
+    QVERIFY(AxesOf(*chart) == startup);
+}
+
+void tst_ChartView::scrollEndsOutsidePlot()
+{
+    const auto chart = StartupChart();
+    ShowSettled(*chart);
+    const QRectF plot = chart->PlotRect();
+    const QPoint centre = PlotCentre(*chart);
+
+    QTest::mousePress(chart.get(), Qt::RightButton, {}, centre);
+    QTest::mouseMove(chart.get(), centre + QPoint(5, 0));
+    const ChartAxes scrolled = AxesOf(*chart);
+    QTest::mouseMove(chart.get(), QPoint(centre.x(), int(plot.bottom()) + 10));
+    QCOMPARE(chart->MouseState().State, ChartMouseState::Kind::Idle);
+    QVERIFY(AxesOf(*chart) == scrolled);
+    // back inside with the button still held: the scroll is over
+    QTest::mouseMove(chart.get(), centre);
+    QVERIFY(AxesOf(*chart) == scrolled);
+    QTest::mouseRelease(chart.get(), Qt::RightButton, {}, centre);
+}
+
+void tst_ChartView::otherButtonsIgnoredDuringDrag()
+{
+    const auto chart = StartupChart();
+    ShowSettled(*chart);
+    const ChartAxes startup = AxesOf(*chart);
+    const QPoint centre = PlotCentre(*chart);
+
+    // a zoom goes on through a right click and ends only with the left button
+    QTest::mousePress(chart.get(), Qt::LeftButton, {}, centre - QPoint(30, 30));
+    QTest::mousePress(chart.get(), Qt::RightButton, {}, centre);
+    QTest::mouseMove(chart.get(), centre + QPoint(30, 30));
+    QTest::mouseRelease(chart.get(), Qt::RightButton, {}, centre + QPoint(30, 30));
+    QCOMPARE(chart->MouseState().State, ChartMouseState::Kind::Zooming);
+    QVERIFY(AxesOf(*chart) == startup);
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, centre + QPoint(30, 30));
+    QVERIFY(chart->HasSavedView());
+    const ChartAxes zoomed = AxesOf(*chart);
+    QVERIFY(zoomed != startup);
+
+    // a left press during a scroll starts no zoom; releasing any button ends the scroll
+    QTest::mousePress(chart.get(), Qt::RightButton, {}, centre);
+    QTest::mousePress(chart.get(), Qt::LeftButton, {}, centre);
+    QCOMPARE(chart->MouseState().State, ChartMouseState::Kind::Panning);
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, centre);
+    QCOMPARE(chart->MouseState().State, ChartMouseState::Kind::Idle);
+    QTest::mouseMove(chart.get(), centre + QPoint(20, 20));
+    QTest::mouseRelease(chart.get(), Qt::RightButton, {}, centre + QPoint(20, 20));
+    QVERIFY(AxesOf(*chart) == zoomed);
+
+    // the middle button drags nothing
+    QTest::mousePress(chart.get(), Qt::MiddleButton, {}, centre);
+    QCOMPARE(chart->MouseState().State, ChartMouseState::Kind::Idle);
+    QTest::mouseRelease(chart.get(), Qt::MiddleButton, {}, centre);
+}
+
+void tst_ChartView::dragStartsOnlyOnTheChart_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("inside the plot")            << "plot"        << true;
+    QTest::newRow("on the bottom axis labels")  << "bottom band" << true;
+    QTest::newRow("on the left axis labels")    << "left band"   << true;
+    QTest::newRow("on the line above the plot") << "line"        << true;
+    QTest::newRow("beside the line")            << "near line"   << false;
+    QTest::newRow("right margin")               << "right"       << false;
+    QTest::newRow("below the bottom labels")    << "below"       << false;
+}
+
+void tst_ChartView::dragStartsOnlyOnTheChart()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, starts);
+
+    const auto chart = StartupChart();
+    // a level line at y = 1.7, above the y range, drawn into the margin above the plot
+    auto *series = new TLineSeries(chart.get());
+    series->AddPoint(-2 * std::numbers::pi, 1.7);
+    series->AddPoint(2 * std::numbers::pi, 1.7);
+    ShowSettled(*chart);
+    const QRectF plot = chart->PlotRect();
+    const double lineY = VerticalMap(-1.5, 1.5, plot).ToPixel(1.7);
+    const double x = plot.left() + 20;
+
+    const QMap<QString, QPointF> points = {
+        {"plot", plot.center()},
+        {"bottom band", {plot.center().x(), plot.bottom() + 8}},
+        {"left band", {plot.left() - 10, plot.center().y()}},
+        {"line", {x, lineY}},
+        {"near line", {x, lineY - 6}},
+        {"right", {plot.right() + 6, plot.center().y()}},
+        {"below", {plot.center().x(), double(chart->height() - 1)}},
+    };
+    const QPoint press = points.value(where).toPoint();
+    QTest::mousePress(chart.get(), Qt::LeftButton, {}, press);
+    QCOMPARE(chart->MouseState().State == ChartMouseState::Kind::Zooming, starts);
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, press);
 }
 
 QTEST_MAIN(tst_ChartView)

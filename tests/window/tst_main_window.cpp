@@ -215,6 +215,9 @@ void tst_MainWindow::startFocus()
     const auto form = ShownForm();
     QCOMPARE(QApplication::focusWidget(), form->Edit1);
     QCOMPARE(form->Edit1->selectedText(), form->Edit1->text());
+    // the start values are wider than their fields: each shows its beginning
+    for (const QLineEdit *edit : form->findChildren<QLineEdit *>())
+        QCOMPARE(edit->cursorPosition(), 0);
 }
 
 void tst_MainWindow::controlsInheritFormFont()

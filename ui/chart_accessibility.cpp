@@ -1,0 +1,139 @@
+#include "chart_accessibility.h"
+
+#include "axis_labels.h"
+#include "chart_view.h"
+#include "plot_settings.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString LabelText(double value, NumberSeparators separators)
+{
+    return FormatAxisLabel(value, separators.Decimal, separators.Thousands);
+}
+
+// The label format keeps three decimals. A step it cannot show exactly (0.0002 would read as
+// "0", 0.0025 as "0,003") is read out in full, as the fields write numbers.
+QString StepText(double step, NumberSeparators separators)
+{
+    const double shown = std::round(step * 1000) / 1000;
+    if (std::isfinite(step) && std::abs(shown - step) > 1e-9 * std::abs(step))
+        return FormatNumber(step, separators.Decimal);
+    return LabelText(step, separators);
+}
+
+QString AxisSentence(const QString &axisName, const AxisDescriptionFacts &axis, NumberSeparators separators)
+{
+    QString labels;
+    if (axis.LabelCount == 0)
+        labels = u"подписей нет"_s;
+    else if (axis.Minimum == axis.Maximum)
+        labels = u"одна подпись"_s;
+    else
+        labels = u"шаг подписей "_s + StepText(axis.LabelStep, separators);
+    // a semicolon, as a comma may be the decimal separator
+    return u"Ось %1: от %2 до %3; %4."_s.arg(axisName, LabelText(axis.Minimum, separators),
+                                               LabelText(axis.Maximum, separators), labels);
+}
+
+QString CurrentDescription(const TChart &chart)
+{
+    return ChartDescription(DescribedFacts(chart), CurrentSeparators());
+}
+
+class TChartAccessible : public QAccessibleWidget {
+public:
+    explicit TChartAccessible(TChart *chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto &chart = static_cast<const TChart &>(*widget());
+        switch (kind) {
+        case QAccessible::Name:
+            return chart.accessibleName().isEmpty() ? ChartAccessibleName(chart.Title()) : chart.accessibleName();
+        case QAccessible::Description:
+            // whoever asked now holds the current text; it needs no announcement
+            announced_ = CurrentDescription(chart);
+            return announced_;
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    // Whether the description differs from what was last read or announced; remembers it.
+    bool TakeDescriptionChange()
+    {
+        QString current = CurrentDescription(static_cast<const TChart &>(*widget()));
+        if (current == announced_)
+            return false;
+        announced_ = std::move(current);
+        return true;
+    }
+
+private:
+    mutable QString announced_;
+};
+
+QAccessibleInterface *ChartAccessibleFactory(const QString &, QObject *object)
+{
+    // TChart declares no meta-object of its own, so the class name cannot tell it apart
+    if (auto *chart = dynamic_cast<TChart *>(object))
+        return new TChartAccessible(chart);
+    return nullptr;
+}
+
+} // namespace
+
+QString ChartAccessibleName(const QString &title)
+{
+    return title.isEmpty() ? u"График"_s : u"График "_s + title;
+}
+
+QString ChartDescription(const ChartDescriptionFacts &facts, NumberSeparators separators)
+{
+    QStringList sentences;
+    if (!facts.Title.isEmpty())
+        sentences << u"Заголовок: %1."_s.arg(facts.Title);
+    sentences << AxisSentence(u"X"_s, facts.Bottom, separators) << AxisSentence(u"Y"_s, facts.Left, separators);
+    sentences << u"Точек: %1."_s.arg(LabelText(double(facts.PointCount), separators));
+    sentences << (facts.CanUndo ? u"Увеличение можно отменить."_s : u"Нечего отменять."_s);
+    return sentences.join(u' ');
+}
+
+ChartDescriptionFacts DescribedFacts(const TChart &chart)
+{
+    const TChart::AxesView axes = chart.ShownAxes();
+    qint64 points = 0;
+    for (const TLineSeries *series : chart.Series())
+        points += series->Count();
+    const auto axisFacts = [](const TChart::AxisView &view) {
+        return AxisDescriptionFacts{view.Minimum, view.Maximum, view.LabelStep, view.LabelCount};
+    };
+    return {chart.Title(), axisFacts(axes.Bottom), axisFacts(axes.Left), points, chart.HasSavedView()};
+}
+
+void InstallChartAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(ChartAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void AnnounceChartDescription(TChart &chart)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto *interface = dynamic_cast<TChartAccessible *>(QAccessible::queryAccessibleInterface(&chart));
+    if (!interface || !interface->TakeDescriptionChange())
+        return;
+    QAccessibleEvent event(&chart, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What a screen reader hears of the chart: a name, and a description of what it shows.
+
+#include "number_separators.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class TChart;
+
+// What the description tells of one drawn axis.
+struct AxisDescriptionFacts {
+    double Minimum = 0;
+    double Maximum = 0;
+    double LabelStep = 0;      // the step the labels stand at, as chosen for the chart's size
+    qsizetype LabelCount = 0;  // how many labels the axis shows
+};
+
+struct ChartDescriptionFacts {
+    QString Title;
+    AxisDescriptionFacts Bottom;
+    AxisDescriptionFacts Left;
+    qint64 PointCount = 0;
+    bool CanUndo = false;      // a zoom or scroll has saved a view to go back to
+};
+
+QString ChartAccessibleName(const QString &title);
+
+// Numbers read as the axis labels show them, with the given separators.
+QString ChartDescription(const ChartDescriptionFacts &facts, NumberSeparators separators);
+
+// The facts of the chart as it stands, at its current size.
+ChartDescriptionFacts DescribedFacts(const TChart &chart);
+
+// Gives every chart its accessible interface (name, description, chart role); safe to call
+// more than once.
+void InstallChartAccessibility();
+
+// Tells assistive tools that the description changed, if it did since the last time and
+// any tool is listening. Cheap when none is.
+void AnnounceChartDescription(TChart &chart);
