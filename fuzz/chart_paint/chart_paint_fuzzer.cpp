@@ -105,8 +105,12 @@ void CheckLabels(const TChart &chart, const TAxis &axis, bool horizontal)
     if (labels.size() > MaxLabelsPerAxis)
         Fail("more labels than MaxLabelsPerAxis", name, minimum, maximum, double(labels.size()));
     if (minimum == maximum) {
-        if (labels.size() != 1 || labels.front().Value != minimum)
-            Fail("equal ends must show their single value", name, minimum, maximum, 0);
+        // the one label stands at the plot's middle, which a control too small for its
+        // margins leaves outside itself
+        const QPointF middle = chart.PlotRect().center();
+        const bool inside = horizontal ? middle.x() <= chart.width() : middle.y() <= chart.height();
+        if (labels.size() != (inside ? 1 : 0) || (inside && labels.front().Value != minimum))
+            Fail("equal ends must show their single value", name, minimum, maximum, double(labels.size()));
         return;
     }
     // the walk may end below Minimum by its tolerance; the same again covers that bound's rounding
