@@ -5,11 +5,19 @@
 #include <QPainter>
 #include <QPen>
 
+#include <QLineF>
+#include <QList>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
+// Columns of more points than this are thinned through the series' index.
+constexpr int ShortColumn = 8;
 // Clipped pieces end this far outside the control, so their ends never show.
 constexpr double ClipMarginDevicePx = 4;
 // Beyond this a coordinate only says "very far out"; keeping it finite keeps the clipping
@@ -25,6 +33,73 @@ double DevicePixel(double logical, double devicePixelRatio)
         return device;
     return std::floor(std::clamp(device, -CoordinateLimit, CoordinateLimit));
 }
+
+// One axis's mapping straight to device pixels, as DevicePixel(map.ToPixel(value)) but with
+// the span's division done once: a repaint maps some thousands of values. Doubles serve while
+// the scale is an ordinary double; a span such as -1e308 … 1e308 or 0 … 5e-324 takes long
+// double, where the clamp comes before the conversion back to double, which is slow when it
+// overflows. Every column and row of the line comes from here, so the line agrees with itself
+// exactly; against ToPixel it may differ where a value falls within rounding of a pixel edge.
+class DeviceAxis {
+public:
+    DeviceAxis(const AxisMap &map, double devicePixelRatio)
+    {
+        if (map.Minimum == map.Maximum) {
+            constant_ = true;
+            middle_ = DevicePixel((map.PixelStart + map.PixelEnd) / 2, devicePixelRatio);
+            return;
+        }
+        minimum_ = map.Minimum;
+        start_ = static_cast<long double>(map.PixelStart) * devicePixelRatio;
+        factor_ = (static_cast<long double>(map.PixelEnd) - map.PixelStart) * devicePixelRatio
+                  / (static_cast<long double>(map.Maximum) - map.Minimum);
+        fastMinimum_ = map.Minimum;
+        fastStart_ = static_cast<double>(start_);
+        fastFactor_ = static_cast<double>(factor_);
+        fast_ = std::isnormal(fastFactor_) && std::isfinite(fastStart_) && std::isfinite(fastMinimum_);
+    }
+
+    double Pixel(double value) const
+    {
+        if (constant_)
+            return middle_;
+        if (fast_)
+            // a NaN passes the clamp and the floor as it is
+            return std::floor(Clamp(fastStart_ + (value - fastMinimum_) * fastFactor_));
+        const long double device = start_ + (static_cast<long double>(value) - minimum_) * factor_;
+        if (std::isnan(device))
+            return std::numeric_limits<double>::quiet_NaN();
+        constexpr long double limit = CoordinateLimit;
+        return std::floor(static_cast<double>(std::clamp(device, -limit, limit)));
+    }
+
+    // Roughly the value at a device coordinate, as a first guess for searches; NaN when every
+    // value maps to one place.
+    double Value(double device) const
+    {
+        if (constant_)
+            return std::numeric_limits<double>::quiet_NaN();
+        if (fast_)
+            return fastMinimum_ + (device - fastStart_) / fastFactor_;
+        return static_cast<double>(minimum_ + (device - start_) / factor_);
+    }
+
+private:
+    static double Clamp(double device)
+    {
+        return device < -CoordinateLimit ? -CoordinateLimit : (device > CoordinateLimit ? CoordinateLimit : device);
+    }
+
+    bool constant_ = false;
+    bool fast_ = false;
+    double middle_ = 0;
+    double fastMinimum_ = 0;
+    double fastStart_ = 0;
+    double fastFactor_ = 0;
+    long double minimum_ = 0;
+    long double start_ = 0;
+    long double factor_ = 0;
+};
 
 // Vertices sit on pixel centres: an integer coordinate lies on the rasteriser's rounding edge,
 // where an error of 1e-9 from the device scaling moves the line by a whole pixel.
@@ -96,27 +171,29 @@ public:
         if (std::isnan(x) || std::isnan(y))
             return;
         const QPointF vertex(x, y);
-        if (hasLast_ && vertex == last_)
+        if (hasLast_ && Same(vertex, last_))
             return;
         if (hasLast_) {
-            QPointF a = last_, b = vertex;
-            if (!ClipSegment(a, b, rect_)) {
-                EndPiece();
+            const int from = Outcode(last_);
+            const int to = Outcode(vertex);
+            if ((from | to) == 0) {
+                // wholly inside: the common case, and no division
+                if (piece_.isEmpty())
+                    piece_.append(last_);
+                piece_.append(vertex);
+            } else if ((from & to) != 0) {
+                EndPiece();  // wholly beyond one edge
             } else {
-                if (piece_.isEmpty() || a != piece_.last()) {
-                    EndPiece();
-                    piece_.append(a);
-                }
-                if (b != piece_.last())
-                    piece_.append(b);
-                if (b != vertex)
-                    EndPiece();
+                AddClipped(vertex);
             }
         }
         last_ = vertex;
         hasLast_ = true;
         ++vertices_;
     }
+
+    // Room for this many vertices in the first piece, so that it does not regrow.
+    void Reserve(qsizetype vertices) { piece_.reserve(vertices); }
 
     std::vector<QPolygonF> Finish()
     {
@@ -128,6 +205,34 @@ public:
     }
 
 private:
+    // Exact: vertices on pixel centres are equal or at least half a pixel apart, and QPointF's
+    // own comparison is fuzzy.
+    static bool Same(const QPointF &a, const QPointF &b) { return a.x() == b.x() && a.y() == b.y(); }
+
+    // Which sides of the clip rectangle a vertex lies beyond, one bit a side.
+    int Outcode(const QPointF &point) const
+    {
+        return (point.x() < rect_.left() ? 1 : 0) | (point.x() > rect_.right() ? 2 : 0)
+               | (point.y() < rect_.top() ? 4 : 0) | (point.y() > rect_.bottom() ? 8 : 0);
+    }
+
+    void AddClipped(const QPointF &vertex)
+    {
+        QPointF a = last_, b = vertex;
+        if (!ClipSegment(a, b, rect_)) {
+            EndPiece();
+            return;
+        }
+        if (piece_.isEmpty() || !Same(a, piece_.last())) {
+            EndPiece();
+            piece_.append(a);
+        }
+        if (!Same(b, piece_.last()))
+            piece_.append(b);
+        if (!Same(b, vertex))
+            EndPiece();
+    }
+
     void EndPiece()
     {
         if (!piece_.isEmpty())
@@ -158,11 +263,10 @@ DrawnRange ChooseDrawnRange(const TLineSeries &series, const AxisMap &xMap)
     const int count = series.Count();
     const double *x = series.XData();
     const double *y = series.YData();
-    range.First = static_cast<int>(std::lower_bound(x, x + count, xMap.Minimum) - x);
+    range.First = series.LowerBound(xMap.Minimum, 0, count);
     if (range.First == count)
         return range;  // every point lies left of the range
-    const int last = static_cast<int>(std::lower_bound(x + range.First, x + count, xMap.Maximum) - x);
-    range.Last = std::min(last, count - 1);
+    range.Last = std::min(series.LowerBound(xMap.Maximum, range.First, count), count - 1);
     if (range.First > 0) {
         // interpolate in values, then map; long double: y1 - y0 may exceed the double range
         const int before = range.First - 1;
@@ -177,17 +281,33 @@ DrawnRange ChooseDrawnRange(const TLineSeries &series, const AxisMap &xMap)
 class DeviceMapper {
 public:
     DeviceMapper(const TLineSeries &series, const AxisMap &x, const AxisMap &y, double devicePixelRatio)
-        : x_(series.XData()), y_(series.YData()), xMap_(x), yMap_(y), devicePixelRatio_(devicePixelRatio)
+        : x_(series.XData()), y_(series.YData()), xMap_(x), columns_(x, devicePixelRatio), rows_(y, devicePixelRatio),
+          devicePixelRatio_(devicePixelRatio)
     {
     }
 
-    double Column(int index) const { return DevicePixel(xMap_.ToPixel(x_[index]), devicePixelRatio_); }
-    double Row(double value) const { return DevicePixel(yMap_.ToPixel(value), devicePixelRatio_); }
+    // Every column, of a point or of a bound, comes from this one function, so the columns
+    // found by searching agree exactly with those of the vertices.
+    double ColumnOf(double value) const { return columns_.Pixel(value); }
+    double ColumnStart(double column) const { return columns_.Value(column); }
+    double Column(int index) const { return ColumnOf(x_[index]); }
+    double Row(double value) const { return rows_.Pixel(value); }
     bool HasY(int index) const { return !std::isnan(y_[index]); }
+
+    // The least x that lies right of `column`, given a value `left` in a column at most
+    // `column` and a value `right` further right. The search keeps to [left, right], values of
+    // points, rather than all doubles: long double arithmetic on infinities, or with results
+    // beyond the double range, is hundreds of times slower.
+    double ColumnBound(double column, double left, double right) const;
 
     void AddPoint(PathBuilder &path, int index) const
     {
         path.Add(PixelCentre(Column(index)), PixelCentre(Row(y_[index])));
+    }
+
+    void AddPointInColumn(PathBuilder &path, int index, double column) const
+    {
+        path.Add(PixelCentre(column), PixelCentre(Row(y_[index])));
     }
 
     void AddEntry(PathBuilder &path, const DrawnRange &range) const
@@ -200,9 +320,66 @@ private:
     const double *x_;
     const double *y_;
     AxisMap xMap_;
-    AxisMap yMap_;
+    DeviceAxis columns_;
+    DeviceAxis rows_;
     double devicePixelRatio_;
 };
+
+// Doubles in order as integers: consecutive keys are neighbouring doubles, so a bisection
+// over keys ends on the exact double where a rounded mapping changes.
+std::int64_t OrderedKey(double value)
+{
+    const auto bits = std::bit_cast<std::int64_t>(value);
+    return bits >= 0 ? bits : -(bits & std::numeric_limits<std::int64_t>::max());
+}
+
+double FromOrderedKey(std::int64_t key)
+{
+    return key >= 0 ? std::bit_cast<double>(key)
+                    : std::bit_cast<double>(-key | std::numeric_limits<std::int64_t>::min());
+}
+
+// Steps between two keys, as unsigned: the full range of keys exceeds that of int64.
+std::uint64_t KeyDistance(std::int64_t low, std::int64_t high)
+{
+    return static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+}
+
+std::int64_t KeyOffset(std::int64_t key, std::uint64_t steps, bool up)
+{
+    const auto base = static_cast<std::uint64_t>(key);
+    return static_cast<std::int64_t>(up ? base + steps : base - steps);
+}
+
+double DeviceMapper::ColumnBound(double column, double left, double right) const
+{
+    auto isRight = [&](std::int64_t key) { return ColumnOf(FromOrderedKey(key)) > column; };
+    std::int64_t low = OrderedKey(left);    // not right of the column
+    std::int64_t high = OrderedKey(right);  // right of it
+
+    // The inverse mapping lands within a few doubles of the bound; gallop out from there until
+    // the bound is bracketed, then bisect.
+    const double guess = ColumnStart(column + 1);
+    if (!std::isnan(guess)) {
+        const std::int64_t start = std::clamp(OrderedKey(guess), low, high);
+        const bool startIsRight = isRight(start);
+        (startIsRight ? high : low) = start;
+        for (std::uint64_t step = 1; step < KeyDistance(low, high); step *= 2) {
+            const std::int64_t probe = KeyOffset(start, step, !startIsRight);
+            if (startIsRight ? !(probe > low) : !(probe < high))
+                break;
+            const bool probeIsRight = isRight(probe);
+            (probeIsRight ? high : low) = probe;
+            if (probeIsRight != startIsRight)
+                break;
+        }
+    }
+    while (KeyDistance(low, high) > 1) {
+        const std::int64_t middle = KeyOffset(low, KeyDistance(low, high) / 2, true);
+        (isRight(middle) ? high : low) = middle;
+    }
+    return FromOrderedKey(high);
+}
 
 } // namespace
 
@@ -223,8 +400,8 @@ std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x,
 std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                 const QRectF &clipRect, double devicePixelRatio)
 {
-    // columns are found by bisection, which needs x to map left to right
-    if (!(x.PixelEnd >= x.PixelStart))
+    // columns are found by searching x, which needs x to map left to right
+    if (!(x.PixelEnd >= x.PixelStart) || !(x.Maximum >= x.Minimum))
         return FullLinePath(series, x, y, clipRect, devicePixelRatio);
 
     const DrawnRange range = ChooseDrawnRange(series, x);
@@ -232,50 +409,64 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
     PathBuilder path(clipRect, devicePixelRatio);
     if (range.Last < range.First)
         return path.Finish();
+    // at most four vertices a column of the control, and the entry
+    const auto columns = static_cast<qsizetype>(std::clamp(clipRect.width() * devicePixelRatio, 0.0, 1e5));
+    path.Reserve(std::min<qsizetype>(4 * columns + 8, range.Last - range.First + 2));
     mapper.AddEntry(path, range);
 
     const int end = range.Last + 1;
+    const double lastColumn = mapper.Column(range.Last);
     int i = range.First;
+    double column = mapper.Column(i);
     while (i < end) {
-        const double column = mapper.Column(i);
-        // two points a column need no thinning
-        if (i + 2 >= end || mapper.Column(i + 2) != column) {
-            mapper.AddPoint(path, i);
-            ++i;
+        // A column of a few points is drawn as it is: mapping them costs less than searching.
+        if (i + ShortColumn >= end || mapper.Column(i + ShortColumn) != column) {
+            double next = column;
+            do {
+                mapper.AddPointInColumn(path, i, column);
+                if (++i < end)
+                    next = mapper.Column(i);
+            } while (i < end && next == column);
+            column = next;
             continue;
         }
-        // gallop, then bisect, to the first index past this column
-        int inside = i + 2;
-        int step = 2;
-        while (inside + step < end && mapper.Column(inside + step) == column) {
-            inside += step;
-            step *= 2;
-        }
-        int outside = std::min(inside + step, end);
-        while (outside - inside > 1) {
-            const int middle = inside + (outside - inside) / 2;
-            (mapper.Column(middle) == column ? inside : outside) = middle;
+        int next = end;
+        double nextColumn = lastColumn;
+        if (lastColumn != column) {
+            // The inverse mapping finds the column's end within rounding, and the columns of the
+            // points either side confirm it; only a point within rounding of the edge needs the
+            // exact bound.
+            const double guess = mapper.ColumnStart(column + 1);
+            next = std::isnan(guess) ? end : series.LowerBound(guess, i + ShortColumn + 1, end);
+            if (next == end || mapper.Column(next - 1) != column || (nextColumn = mapper.Column(next)) == column) {
+                const double bound = mapper.ColumnBound(column, series.X(i), series.X(range.Last));
+                next = series.LowerBound(bound, i + ShortColumn + 1, end);
+                nextColumn = mapper.Column(next);
+            }
         }
 
-        // All vertices of the column share its x, so the segments inside it are vertical and
-        // cover exactly [lowest, highest]: first, both extremes and last draw the same pixels.
+        // All vertices of the column share its x, so the segments inside it are vertical and,
+        // each lighting both its end pixels, cover exactly [lowest, highest]: first, both
+        // extremes and last draw the same pixels. The segments into and out of the column run
+        // between the same points as before.
         int first = i;
-        while (first < outside && !mapper.HasY(first))
+        while (first < next && !mapper.HasY(first))
             ++first;
-        int last = outside - 1;
+        int last = next - 1;
         while (last > first && !mapper.HasY(last))
             --last;
-        if (first < outside) {
+        if (first < next) {
             const TValueRange values = series.YRange(first, last + 1);
             const double rowA = mapper.Row(values.Minimum);
             const double rowB = mapper.Row(values.Maximum);
             const double centre = PixelCentre(column);
-            mapper.AddPoint(path, first);
+            mapper.AddPointInColumn(path, first, column);
             path.Add(centre, PixelCentre(std::min(rowA, rowB)));
             path.Add(centre, PixelCentre(std::max(rowA, rowB)));
-            mapper.AddPoint(path, last);
+            mapper.AddPointInColumn(path, last, column);
         }
-        i = outside;
+        i = next;
+        column = nextColumn;
     }
     return path.Finish();
 }
@@ -289,14 +480,40 @@ void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylin
     painter.resetTransform();
     painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(colour, 1);
+    // Square caps: an aliased segment then lights both its end pixels, so segments drawn on
+    // their own meet without gaps and a vertical run covers exactly the rows it spans.
+    QPen pen(colour, 1, Qt::SolidLine, Qt::SquareCap);
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    // Each segment on its own, not as polylines: the rasteriser moves the pixels of a polyline's
+    // segment by the direction of the one before, so the picture would hang on which vertices
+    // lie between, and thinning a column would change it. Alone, a segment's pixels depend on
+    // its two ends only. A run of vertical segments on one x lights exactly the pixels of the
+    // one segment over their whole extent, which is drawn instead: a dense column goes up and
+    // down many times, and painting its pixels once is most of the saving. A lone vertex is
+    // a line of no length and adds nothing.
+    QList<QLineF> segments;
     for (const QPolygonF &piece : devicePolylines) {
-        // a lone vertex is a line of no length: nothing shows
-        if (piece.size() >= 2)
-            painter.drawPolyline(piece);
+        qsizetype i = 0;
+        while (i + 1 < piece.size()) {
+            const double x = piece[i].x();
+            if (piece[i + 1].x() != x) {
+                segments.append(QLineF(piece[i], piece[i + 1]));
+                ++i;
+                continue;
+            }
+            double low = piece[i].y();
+            double high = low;
+            qsizetype end = i + 1;
+            for (; end < piece.size() && piece[end].x() == x; ++end) {
+                low = std::min(low, piece[end].y());
+                high = std::max(high, piece[end].y());
+            }
+            segments.append(QLineF(x, low, x, high));
+            i = end - 1;
+        }
     }
+    painter.drawLines(segments);
     painter.restore();
 }

@@ -16,15 +16,17 @@ class TLineSeries;
 // point the first at or beyond Maximum) and clipped mathematically to clipRect (the control,
 // in logical pixels). The maps give logical pixels; devicePixelRatio scales them.
 //
-// LinePath keeps per device column only the first, lowest, highest and last point (found
-// through the series' block index); FullLinePath keeps every point. Drawn as aliased
-// one-pixel polylines, the two give the same pixels.
+// LinePath keeps, of a device column with more than a few points, only the first, lowest,
+// highest and last (found through the series' block index, so the cost grows with the columns
+// and the log of the points); FullLinePath keeps every point. Drawn by DrawLinePath, the two
+// give the same pixels.
 std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                 const QRectF &clipRect, double devicePixelRatio);
 std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                     const QRectF &clipRect, double devicePixelRatio);
 
 // Draws such polylines (device pixels) as an aliased line one device pixel wide, on a painter
-// whose device has the given pixel ratio; the painter's state is restored afterwards.
+// whose device has the given pixel ratio; the painter's state is restored afterwards. Each
+// segment is drawn on its own, so the pixels are those of the segments, whatever lies between.
 void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylines, const QColor &colour,
                   double devicePixelRatio);

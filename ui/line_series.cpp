@@ -3,22 +3,63 @@
 #include "chart_view.h"
 
 #include <algorithm>
-#include <new>
 #include <climits>
 #include <limits>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-// NaN compares false both ways, so it never becomes an extreme.
-void Accumulate(TValueRange &range, double minimum, double maximum)
-{
-    if (minimum < range.Minimum)
-        range.Minimum = minimum;
-    if (maximum > range.Maximum)
-        range.Maximum = maximum;
-}
+// min/max over runs of minimums and maximums (the same array for plain points). Drawing a
+// column scans up to some hundred of these, so they run in independent lanes (a single
+// running min/max makes each step wait for the one before), two to a register where SSE2 is
+// there, and the lanes meet once at the end. Like Accumulate, a NaN is skipped: std::min(m, v)
+// and _mm_min_pd(v, m) keep m.
+class Extremes {
+public:
+    void AddRun(const double *minimums, const double *maximums, std::size_t count)
+    {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (const std::size_t whole = count - count % 4; i < whole; i += 4) {
+            low0_ = _mm_min_pd(_mm_loadu_pd(minimums + i), low0_);
+            low1_ = _mm_min_pd(_mm_loadu_pd(minimums + i + 2), low1_);
+            high0_ = _mm_max_pd(_mm_loadu_pd(maximums + i), high0_);
+            high1_ = _mm_max_pd(_mm_loadu_pd(maximums + i + 2), high1_);
+        }
+#endif
+        for (; i < count; ++i) {
+            low_ = std::min(low_, minimums[i]);
+            high_ = std::max(high_, maximums[i]);
+        }
+    }
+
+    TValueRange Result() const
+    {
+        double low = low_;
+        double high = high_;
+#if defined(__SSE2__)
+        const __m128d lows = _mm_min_pd(low0_, low1_);
+        const __m128d highs = _mm_max_pd(high0_, high1_);
+        low = std::min(low, std::min(_mm_cvtsd_f64(lows), _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows))));
+        high = std::max(high, std::max(_mm_cvtsd_f64(highs), _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs))));
+#endif
+        return {low, high};
+    }
+
+private:
+    double low_ = Infinity;
+    double high_ = -Infinity;
+#if defined(__SSE2__)
+    __m128d low0_ = _mm_set1_pd(Infinity), low1_ = low0_;
+    __m128d high0_ = _mm_set1_pd(-Infinity), high1_ = high0_;
+#endif
+};
 
 template <typename T>
 void InsertAt(std::vector<T> &values, std::size_t position, const T &value)
@@ -43,6 +84,7 @@ void TLineSeries::Clear()
     // swap, not clear(): a series of millions of points must give its memory back
     x_.release();
     y_.release();
+    std::vector<double>().swap(blockFirstX_);
     std::vector<double>().swap(blockMin_);
     std::vector<double>().swap(blockMax_);
     std::vector<double>().swap(groupMin_);
@@ -60,6 +102,7 @@ void TLineSeries::Reserve(std::int64_t count)
     try {
         x_.reserve(points);
         y_.reserve(points);
+        blockFirstX_.reserve(blocks);
         blockMin_.reserve(blocks);
         blockMax_.reserve(blocks);
         groupMin_.reserve(groups);
@@ -108,9 +151,10 @@ void TLineSeries::AddPointUnguarded(double x, double y, const QString &label, QR
         if (!colours_.empty())
             InsertAt(colours_, position, colour);
         // every whole block from the insertion on has shifted
-        const std::size_t firstBlock = position / BlockSize;
-        blockMin_.resize(std::min(blockMin_.size(), firstBlock));
-        blockMax_.resize(blockMin_.size());
+        const std::size_t firstBlock = std::min(blockMin_.size(), position / BlockSize);
+        blockFirstX_.resize(firstBlock);
+        blockMin_.resize(firstBlock);
+        blockMax_.resize(firstBlock);
         groupMin_.resize(std::min(groupMin_.size(), firstBlock / BlocksPerGroup));
         groupMax_.resize(groupMin_.size());
         SealBlocks();
@@ -130,29 +174,20 @@ void TLineSeries::SealBlocksGuarded()
 
 void TLineSeries::SealBlocks()
 {
-    // Only whole blocks and whole groups are indexed: YRange reads a partial one point by point.
     for (std::size_t block = blockMin_.size(); (block + 1) * BlockSize <= y_.size(); ++block) {
-        // Four lanes without branches: a NaN compares false and leaves a lane as it was.
         const double *const y = y_.data() + block * BlockSize;
-        double low[4] = {Infinity, Infinity, Infinity, Infinity};
-        double high[4] = {-Infinity, -Infinity, -Infinity, -Infinity};
-        for (int i = 0; i < BlockSize; i += 4) {
-            for (int lane = 0; lane < 4; ++lane) {
-                const double value = y[i + lane];
-                low[lane] = value < low[lane] ? value : low[lane];
-                high[lane] = value > high[lane] ? value : high[lane];
-            }
-        }
-        TValueRange range{Infinity, -Infinity};
-        for (int lane = 0; lane < 4; ++lane)
-            Accumulate(range, low[lane], high[lane]);
+        Extremes extremes;
+        extremes.AddRun(y, y, BlockSize);
+        const TValueRange range = extremes.Result();
+        blockFirstX_.push_back(x_[block * BlockSize]);
         blockMin_.push_back(range.Minimum);
         blockMax_.push_back(range.Maximum);
     }
     for (std::size_t group = groupMin_.size(); (group + 1) * BlocksPerGroup <= blockMin_.size(); ++group) {
-        TValueRange range{Infinity, -Infinity};
-        for (std::size_t block = group * BlocksPerGroup; block < (group + 1) * BlocksPerGroup; ++block)
-            Accumulate(range, blockMin_[block], blockMax_[block]);
+        Extremes extremes;
+        extremes.AddRun(blockMin_.data() + group * BlocksPerGroup, blockMax_.data() + group * BlocksPerGroup,
+                        BlocksPerGroup);
+        const TValueRange range = extremes.Result();
         groupMin_.push_back(range.Minimum);
         groupMax_.push_back(range.Maximum);
     }
@@ -176,24 +211,68 @@ QRgb TLineSeries::Colour(int index) const
 
 TValueRange TLineSeries::YRange(int first, int last) const
 {
-    TValueRange range{Infinity, -Infinity};
     auto low = static_cast<std::size_t>(std::clamp(first, 0, Count()));
     auto high = static_cast<std::size_t>(std::clamp(last, 0, Count()));
 
-    // the partial blocks at both ends point by point, then whole blocks up to whole groups
-    for (; low < high && low % BlockSize != 0; ++low)
-        Accumulate(range, y_[low], y_[low]);
-    for (; high > low && high % BlockSize != 0; --high)
-        Accumulate(range, y_[high - 1], y_[high - 1]);
-    std::size_t lowBlock = low / BlockSize;
-    std::size_t highBlock = high / BlockSize;
-    for (; lowBlock < highBlock && lowBlock % BlocksPerGroup != 0; ++lowBlock)
-        Accumulate(range, blockMin_[lowBlock], blockMax_[lowBlock]);
-    for (; highBlock > lowBlock && highBlock % BlocksPerGroup != 0; --highBlock)
-        Accumulate(range, blockMin_[highBlock - 1], blockMax_[highBlock - 1]);
-    for (std::size_t group = lowBlock / BlocksPerGroup; group < highBlock / BlocksPerGroup; ++group)
-        Accumulate(range, groupMin_[group], groupMax_[group]);
-    return range;
+    // Point by point up to the first whole block and from the last one, block by block up to
+    // the first whole group and from the last one, and whole groups in between.
+    Extremes extremes;
+    const std::size_t lowBlock = (low + BlockSize - 1) / BlockSize;
+    const std::size_t highBlock = high / BlockSize;
+    if (low >= high)
+        return extremes.Result();
+    if (lowBlock >= highBlock) {
+        extremes.AddRun(y_.data() + low, y_.data() + low, high - low);
+    } else {
+        extremes.AddRun(y_.data() + low, y_.data() + low, lowBlock * BlockSize - low);
+        extremes.AddRun(y_.data() + highBlock * BlockSize, y_.data() + highBlock * BlockSize,
+                        high - highBlock * BlockSize);
+        const std::size_t lowGroup = (lowBlock + BlocksPerGroup - 1) / BlocksPerGroup;
+        const std::size_t highGroup = highBlock / BlocksPerGroup;
+        if (lowGroup >= highGroup) {
+            extremes.AddRun(blockMin_.data() + lowBlock, blockMax_.data() + lowBlock, highBlock - lowBlock);
+        } else {
+            const std::size_t groupStart = lowGroup * BlocksPerGroup;
+            const std::size_t groupEnd = highGroup * BlocksPerGroup;
+            extremes.AddRun(blockMin_.data() + lowBlock, blockMax_.data() + lowBlock, groupStart - lowBlock);
+            extremes.AddRun(blockMin_.data() + groupEnd, blockMax_.data() + groupEnd, highBlock - groupEnd);
+            extremes.AddRun(groupMin_.data() + lowGroup, groupMax_.data() + lowGroup, highGroup - lowGroup);
+        }
+    }
+    return extremes.Result();
+}
+
+int TLineSeries::LowerBound(double value, int first, int last) const
+{
+    const auto low = static_cast<std::size_t>(std::clamp(first, 0, Count()));
+    const auto high = static_cast<std::size_t>(std::clamp(last, 0, Count()));
+    if (low >= high || !(x_[low] < value))
+        return static_cast<int>(std::min(low, high));
+
+    // Blocks below and above: the first x of block `below` is under value (it is at most
+    // x_[low]), that of block `above` is not, or `above` is past the last block in range.
+    const std::size_t lastBlock = (high - 1) / BlockSize;
+    // the last, partly filled block has no index entry yet: its first point stands in for it
+    const auto firstX = [this](std::size_t block) {
+        return block < blockFirstX_.size() ? blockFirstX_[block] : x_[block * BlockSize];
+    };
+    std::size_t below = low / BlockSize;
+    std::size_t above = lastBlock + 1;
+    for (std::size_t step = 1; below + step <= lastBlock; step *= 2) {
+        if (!(firstX(below + step) < value)) {
+            above = below + step;
+            break;
+        }
+        below += step;
+    }
+    while (above - below > 1) {
+        const std::size_t middle = below + (above - below) / 2;
+        (firstX(middle) < value ? below : above) = middle;
+    }
+
+    const auto begin = x_.begin() + static_cast<std::ptrdiff_t>(std::max(low, below * BlockSize));
+    const auto end = x_.begin() + static_cast<std::ptrdiff_t>(std::min(high, above * BlockSize));
+    return static_cast<int>(std::lower_bound(begin, end, value) - x_.begin());
 }
 
 TValueRange TLineSeries::XExtent() const

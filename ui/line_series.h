@@ -44,14 +44,16 @@ struct TValueRange {
     double Maximum;
 };
 
-// A line series: points kept in ascending x as two contiguous arrays, with a min/max index
-// of y over fixed blocks of points so that drawing need not visit every point.
+// A line series: points kept in ascending x as two contiguous arrays, with an index over fixed
+// blocks of points (the first x of each block, and the min/max of y per block and per group of
+// blocks) so that drawing need not visit every point.
 class TLineSeries : public QObject {
 public:
-    // Points per block of the min/max index, and blocks per block of the second level.
-    // 16 bytes of min/max per 64 points is a quarter byte a point.
+    // Points per block of the index, and blocks per group of its second level. 24 bytes of
+    // first x and min/max per 64 points is three eighths of a byte a point; groups of 16
+    // blocks keep short the block-by-block part at both ends of a column's range.
     static constexpr int BlockSize = 64;
-    static constexpr int BlocksPerGroup = 64;
+    static constexpr int BlocksPerGroup = 16;
 
     // The series joins the chart, which draws it and owns it.
     explicit TLineSeries(TChart *chart);
@@ -63,8 +65,8 @@ public:
     {
         // A build's points: in order, plain, into reserved room. Inline, so that ten million of
         // them cost little more than writing two arrays.
-        if (x_.size() < x_.capacity() && y_.size() < y_.capacity() && labels_.empty() && colours_.empty() && label.isEmpty()
-            && colour == SeriesColourMarker && (x_.empty() || !(x < x_.back()))) [[likely]] {
+        if (x_.size() < x_.capacity() && y_.size() < y_.capacity() && labels_.empty() && colours_.empty()
+            && label.isEmpty() && colour == SeriesColourMarker && (x_.empty() || !(x < x_.back()))) [[likely]] {
             x_.push_back(x);
             y_.push_back(y);
             if (y_.size() % BlockSize == 0)
@@ -88,6 +90,10 @@ public:
 
     // min/max of y over the points [first, last), through the block index.
     TValueRange YRange(int first, int last) const;
+    // The first index in [first, last) whose x is not below value, or last if there is none.
+    // Gallops from first through the blocks' first x, so the cost grows with the log of the
+    // distance walked and the search stays in the small index rather than the point arrays.
+    int LowerBound(double value, int first, int last) const;
     // The data's extent, for an axis that derives its range from the data; empty series give
     // +inf … -inf.
     TValueRange XExtent() const;
@@ -119,8 +125,10 @@ private:
     // the two arrays that grow to millions of points
     TBulkArray x_;
     TBulkArray y_;
-    // min/max of y per whole block of BlockSize points, and per whole group of BlocksPerGroup
-    // blocks; the points after the last whole block are not indexed.
+    // Per whole block of BlockSize points: the x of its first point, the min/max of its y; and
+    // the min/max per whole group of BlocksPerGroup blocks. The points after the last whole
+    // block are not indexed.
+    std::vector<double> blockFirstX_;
     std::vector<double> blockMin_;
     std::vector<double> blockMax_;
     std::vector<double> groupMin_;

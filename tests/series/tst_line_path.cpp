@@ -92,8 +92,14 @@ private slots:
     void farOutCurveIsClipped();
     void aggregatedDrawsSamePixels_data();
     void aggregatedDrawsSamePixels();
+    void thinsAtExactColumnEdges_data();
+    void thinsAtExactColumnEdges();
     void drawsInDevicePixels_data();
     void drawsInDevicePixels();
+    void drawsEachSegmentOnItsOwn_data();
+    void drawsEachSegmentOnItsOwn();
+    void reachesTheControlsEdges_data();
+    void reachesTheControlsEdges();
 };
 
 void tst_LinePath::drawingRules_data()
@@ -121,6 +127,10 @@ void tst_LinePath::drawingRules_data()
         << Polylines{{{40.5, 260.5}, {140.5, 240.5}, {240.5, 220.5}, {340.5, 200.5}}};
     QTest::newRow("Maximum beyond the last point") << Points{{0, 0}, {1, 1}} << QPointF(0, 100) << 1.0
         << Polylines{{{40.5, 260.5}, {43.5, 240.5}}};
+
+    // vertically nothing is cut inside the control, above the plot or below it
+    QTest::newRow("beyond the y range, inside the control") << Points{{0, -1.5}, {10, 12.5}, {20, 0}}
+        << QPointF(0, 20) << 1.0 << Polylines{{{40.5, 290.5}, {190.5, 10.5}, {340.5, 260.5}}};
 
     QTest::newRow("every point left of the range") << tent << QPointF(21, 30) << 1.0 << Polylines{};
     QTest::newRow("every point right of the range") << Points{{10, 0}, {12, 5}} << QPointF(0, 9.5) << 1.0
@@ -259,6 +269,42 @@ void tst_LinePath::aggregatedDrawsSamePixels()
                                      .arg(expected.pixel(column, row), 8, 16, QLatin1Char('0'))));
 }
 
+void tst_LinePath::thinsAtExactColumnEdges_data()
+{
+    QTest::addColumn<double>("devicePixelRatio");
+    QTest::newRow("dpr 1")    << 1.0;
+    QTest::newRow("dpr 1.25") << 1.25;
+    QTest::newRow("dpr 1.5")  << 1.5;
+    QTest::newRow("dpr 2")    << 2.0;
+}
+
+// Points a few doubles either side of every column edge, each one row below the one before:
+// a point thinned with the wrong column moves its row into the neighbouring column.
+void tst_LinePath::thinsAtExactColumnEdges()
+{
+    QFETCH(double, devicePixelRatio);
+
+    const QSize size(297, 257);
+    const QRectF control(QPointF(0, 0), size);
+    const AxisMap x{0.1, 257.3, 30, 287};
+    const AxisMap y{0, 222, 237, 15};
+    TChart chart;
+    TLineSeries series(&chart);
+    int row = 0;
+    for (int edge = int(30 * devicePixelRatio) + 1; edge <= int(287 * devicePixelRatio); ++edge) {
+        double value = x.ToValue(edge / devicePixelRatio);
+        for (int i = 0; i < 3; ++i)
+            value = std::nextafter(value, -1.0);
+        for (int i = 0; i < 7; ++i) {
+            series.AddPoint(value, row++ % 200);
+            value = std::nextafter(value, 1e300);
+        }
+    }
+
+    QCOMPARE(Draw(LinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio),
+             Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio));
+}
+
 void tst_LinePath::drawsInDevicePixels_data()
 {
     QTest::addColumn<double>("devicePixelRatio");
@@ -274,12 +320,14 @@ void tst_LinePath::drawsInDevicePixels()
     QFETCH(double, devicePixelRatio);
 
     const QSize size(40, 20);
+    // strokes across the whole device width at every ratio, and a few past its edge
+    const int width = qRound(size.width() * devicePixelRatio);
     std::vector<QPolygonF> path;
-    for (int column = 1; column < 50; column += 3)
+    for (int column = 1; column < width + 6; column += 3)
         path.push_back(QPolygonF{{column + 0.5, 2.5}, {column + 0.5, 8.5}});
-    path.push_back(QPolygonF{{1.5, 12.5}, {55.5, 12.5}});
+    path.push_back(QPolygonF{{1.5, 12.5}, {width + 5.5, 12.5}});
     const QImage image = Draw(path, size, devicePixelRatio);
-    const int width = image.width();
+    QCOMPARE(image.width(), width);
     for (int column = 0; column < width; ++column) {
         const bool stroke = column % 3 == 1;
         QCOMPARE(image.pixel(column, 1) == 0xffffffff, true);
@@ -288,6 +336,83 @@ void tst_LinePath::drawsInDevicePixels()
         QCOMPARE(image.pixel(column, 12) != 0xffffffff, column >= 1);
         QCOMPARE(image.pixel(column, 13) == 0xffffffff, true);
     }
+}
+
+void tst_LinePath::drawsEachSegmentOnItsOwn_data()
+{
+    QTest::addColumn<QPolygonF>("polyline");
+    QTest::addColumn<double>("devicePixelRatio");
+
+    // drawn as one polyline, each of these loses the pixel of its middle vertex
+    const QPolygonF acute{{10.5, 10.5}, {1.5, 5.5}, {4.5, 7.5}};
+    const QPolygonF backTurn{{6.5, 7.5}, {5.5, 6.5}, {8.5, 6.5}};
+    const QPolygonF steepTurn{{9.5, 2.5}, {7.5, 1.5}, {9.5, 8.5}};
+    QTest::newRow("acute turn")         << acute     << 1.0;
+    QTest::newRow("acute turn, dpr 2")  << acute     << 2.0;
+    QTest::newRow("turn back")          << backTurn  << 1.0;
+    QTest::newRow("steep turn, dpr 1.5") << steepTurn << 1.5;
+}
+
+// The thinned path is the same picture only if a segment's pixels depend on its own two ends,
+// not on the segments around it.
+void tst_LinePath::drawsEachSegmentOnItsOwn()
+{
+    QFETCH(QPolygonF, polyline);
+    QFETCH(double, devicePixelRatio);
+
+    const QSize size(12, 12);
+    const QImage drawn = Draw({polyline}, size, devicePixelRatio);
+    QImage segments = drawn.copy();
+    segments.fill(Qt::white);
+    for (qsizetype i = 1; i < polyline.size(); ++i) {
+        const QImage alone = Draw({QPolygonF{polyline[i - 1], polyline[i]}}, size, devicePixelRatio);
+        for (int row = 0; row < alone.height(); ++row)
+            for (int column = 0; column < alone.width(); ++column)
+                if (alone.pixel(column, row) != 0xffffffff)
+                    segments.setPixel(column, row, alone.pixel(column, row));
+    }
+    QCOMPARE(drawn, segments);
+    // and every vertex lights its own pixel
+    for (const QPointF &vertex : polyline)
+        QCOMPARE(drawn.pixel(int(vertex.x()), int(vertex.y())) != 0xffffffff, true);
+}
+
+void tst_LinePath::reachesTheControlsEdges_data()
+{
+    QTest::addColumn<double>("farY");
+    QTest::addColumn<double>("devicePixelRatio");
+
+    QTest::newRow("1e9 above")           << 1e9    << 1.0;
+    QTest::newRow("1e9 above, dpr 1.25") << 1e9    << 1.25;
+    QTest::newRow("1e300 above, dpr 2")  << 1e300  << 2.0;
+    QTest::newRow("-1e9 below")          << -1e9   << 1.0;
+    QTest::newRow("-1e300 below, dpr 2") << -1e300 << 2.0;
+}
+
+// A segment to a point far outside the control runs on to the control's edge and stops there.
+void tst_LinePath::reachesTheControlsEdges()
+{
+    QFETCH(double, farY);
+    QFETCH(double, devicePixelRatio);
+
+    TChart chart;
+    TLineSeries series(&chart);
+    series.AddPoint(5, 6);
+    series.AddPoint(5, farY);
+    const auto path = LinePath(series, XMap(0, 10), YMap(0, 12), Control, devicePixelRatio);
+    for (const QPolygonF &piece : path)
+        for (const QPointF &vertex : piece)
+            QVERIFY(std::abs(vertex.y()) < 2 * Control.height() * devicePixelRatio);
+
+    const QImage image = Draw(path, Control.size().toSize(), devicePixelRatio);
+    // the point at 6 lies in device row 140 × ratio, in the column of x = 5 (logical 190)
+    const int column = static_cast<int>(190 * devicePixelRatio);
+    const int start = static_cast<int>(140 * devicePixelRatio);
+    const int edge = farY > 0 ? 0 : image.height() - 1;
+    for (int row = std::min(start, edge); row <= std::max(start, edge); ++row)
+        QVERIFY2(image.pixel(column, row) != 0xffffffff, qPrintable(QStringLiteral("row %1").arg(row)));
+    QCOMPARE(image.pixel(column - 1, (start + edge) / 2), 0xffffffffu);
+    QCOMPARE(image.pixel(column + 1, (start + edge) / 2), 0xffffffffu);
 }
 
 QTEST_MAIN(tst_LinePath)

@@ -63,28 +63,39 @@ void tst_LineSeries::rangeQueriesMatchScan_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("inserts");
+    QTest::addColumn<int>("run");   // points of equal x in a row
+    QTest::addColumn<bool>("withNaN");  // every fifth y NaN
 
-    // sizes around the block (64) and group (4096) boundaries
-    QTest::newRow("one point")                << 1     << 0;
-    QTest::newRow("one block")                << 64    << 0;
-    QTest::newRow("block and one")            << 65    << 0;
-    QTest::newRow("group and a bit")          << 4100  << 0;
-    QTest::newRow("several groups")           << 20000 << 0;
-    QTest::newRow("several groups, inserted") << 20000 << 300;
-    QTest::newRow("inserted only")            << 0     << 3000;
+    // sizes around the block (64) and group (1024) boundaries
+    QTest::newRow("one point")                << 1     << 0    << 1    << false;
+    QTest::newRow("one block")                << 64    << 0    << 1    << false;
+    QTest::newRow("block and one")            << 65    << 0    << 1    << false;
+    QTest::newRow("group and a bit")          << 1030  << 0    << 1    << false;
+    QTest::newRow("several groups")           << 20000 << 0    << 1    << false;
+    QTest::newRow("several groups, inserted") << 20000 << 300  << 1    << false;
+    QTest::newRow("inserted only")            << 0     << 3000 << 1    << false;
+
+    // a search must land on the first of equal x, also when the run spans blocks
+    QTest::newRow("runs inside blocks")       << 20000 << 0    << 7    << false;
+    QTest::newRow("runs across blocks")       << 20000 << 300  << 150  << false;
+
+    // no NaN becomes an extreme
+    QTest::newRow("NaN among the values")     << 20000 << 300  << 1    << true;
 }
 
 void tst_LineSeries::rangeQueriesMatchScan()
 {
     QFETCH(int, count);
     QFETCH(int, inserts);
+    QFETCH(int, run);
 
     TChart chart;
     TLineSeries series(&chart);
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> value(-1000, 1000);
+    QFETCH(bool, withNaN);
     for (int i = 0; i < count; ++i)
-        series.AddPoint(i, value(random));
+        series.AddPoint(i / run, withNaN && i % 5 == 0 ? std::numeric_limits<double>::quiet_NaN() : value(random));
     // out-of-order points land anywhere and rebuild the index from their block on
     std::uniform_real_distribution<double> where(-1, count + 1);
     for (int i = 0; i < inserts; ++i)
@@ -108,8 +119,21 @@ void tst_LineSeries::rangeQueriesMatchScan()
                                  .arg(first).arg(last).arg(range.Minimum).arg(range.Maximum)
                                  .arg(minimum).arg(maximum)));
     };
+    // searched values: points' own x, values between them, and beyond both ends
+    std::uniform_real_distribution<double> between(-2, count / run + 2);
+    auto checkSearch = [&](double x, int first, int last) {
+        const int expected = static_cast<int>(std::lower_bound(series.XData() + first, series.XData() + last, x)
+                                              - series.XData());
+        const int actual = series.LowerBound(x, first, last);
+        if (actual != expected)
+            QFAIL(qPrintable(QStringLiteral("LowerBound(%1) in [%2, %3): %4, scan %5")
+                                 .arg(x).arg(first).arg(last).arg(actual).arg(expected)));
+    };
+
     check(0, n);
     check(n, n);
+    checkSearch(-1e300, 0, n);
+    checkSearch(1e300, 0, n);
     std::uniform_int_distribution<int> index(0, n);
     for (int i = 0; i < 500; ++i) {
         int first = index(random);
@@ -117,6 +141,10 @@ void tst_LineSeries::rangeQueriesMatchScan()
         if (first > last)
             std::swap(first, last);
         check(first, last);
+        checkSearch(between(random), first, last);
+        if (n > 0)
+            checkSearch(series.X(index(random) % n), first, last);
+        checkSearch(between(random), 0, n);
     }
 }
 
