@@ -12,6 +12,7 @@ packages=(
     libbenchmark-dev googletest
     librsvg2-bin desktop-file-utils appstream dpkg-dev
     dbus-daemon dbus-bin at-spi2-core python3-dbus
+    clang-14 libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -125,7 +125,9 @@ std::vector<double> AxisLabelValues(double minimum, double maximum, double step)
     if (!std::isfinite(label))
         return {};
 
-    const double lowest = minimum - LabelEndTolerance * (1 + std::abs(minimum));
+    // long double: near -DBL_MAX the bound itself would round to -inf and let the walk run
+    // on to an infinite label
+    const long double lowest = minimum - LabelEndTolerance * (1 + std::abs(static_cast<long double>(minimum)));
     std::vector<double> labels;
     while (label >= lowest && int(labels.size()) < MaxLabelsPerAxis) {
         labels.push_back(label);

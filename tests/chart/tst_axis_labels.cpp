@@ -201,7 +201,8 @@ void tst_AxisLabels::pathologicalWalks()
         QVERIFY(std::isfinite(step));
         const Values labels = AxisLabelValues(minimum, maximum, step);
         QVERIFY(int(labels.size()) <= MaxLabelsPerAxis);
-        const double lowest = minimum - 1e-12 * (1 + std::abs(minimum));
+        // long double, so that the bound itself stays finite at -max
+        const long double lowest = minimum - 1e-12L * (1 + std::abs(static_cast<long double>(minimum)));
         for (const double label : labels) {
             QVERIFY2(label <= maximum && label >= lowest, qPrintable(QString::number(label, 'g', 17)));
             QVERIFY(!FormatAxisLabel(label, u'.', u',').isEmpty());
