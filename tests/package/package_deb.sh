@@ -81,7 +81,13 @@ wmClass=$(xprop -id "$window" WM_CLASS)
 wmClassKey=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$appId.desktop")
 grep -qF "\"$wmClassKey\"" <<<"$wmClass" || Fail "StartupWMClass '$wmClassKey' is not in $wmClass"
 # The window icon comes from the PNG resource, so it must be set without Qt's SVG plugins.
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || Fail "the window has no icon"
+# Qt may set the property just after the window is mapped: wait for it, bounded.
+has_icon=
+for _ in $(seq 50); do
+    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' && { has_icon=1; break; }
+    sleep 0.1
+done
+[ -n "$has_icon" ] || Fail "the window has no icon"
 
 x11_close_window "$window" || Fail "could not ask the window to close"
 if x11_wait_exit "$programPid" 15; then
