@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,10 +36,9 @@ public:
                 return;
             ++count;
             // what the box puts on screen: a text it takes for rich text is rendered, not shown
-            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-            const bool rich = label->textFormat() == Qt::RichText
-                              || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-            text = rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+            const bool rich = box->textFormat() == Qt::RichText
+                              || (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text()));
+            text = rich ? QTextDocumentFragment::fromHtml(box->text()).toPlainText() : box->text();
             caption = box->windowTitle();
             icon = box->icon();
             buttons = box->buttons().size();
