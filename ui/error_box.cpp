@@ -22,6 +22,8 @@ void ShowErrorBox(QWidget *window, const QString &message)
     const QPointer<QWidget> focused = QApplication::focusWidget();
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), ErrorBoxText(message),
                     QMessageBox::Ok, window);
+    // The message may quote a field as typed; a text that looks like markup must not be rendered.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     if (window) {
         window->activateWindow();

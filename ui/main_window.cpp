@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 void InstallFontSubstitutes()
@@ -113,6 +115,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     Edit5 = Place(new QLineEdit(this), "Edit5", {96, 184, 73, 21});
     Edit6 = Place(new QLineEdit(this), "Edit6", {96, 224, 73, 21});
     Edit7 = Place(new QLineEdit(this), "Edit7", {96, 264, 73, 21});
+    // A line edit cuts typing and pastes at 32767 characters by default; these fields take any
+    // text, and a handler judges it as typed.
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7})
+        edit->setMaxLength(std::numeric_limits<int>::max());
 
     Label1 = MakeLabel(this, "Label1", {48, 32, 32, 13}, u"Xmin ="_s, Edit1);
     Label2 = MakeLabel(this, "Label2", {48, 72, 35, 13}, u"Xmax ="_s, Edit2);

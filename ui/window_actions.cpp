@@ -76,5 +76,5 @@ void TForm1::Button2Click(QObject *)
     Series1->Reserve(PlannedSampleCount(settings.Xmin, settings.Xmax, settings.CalcStep));
     TLineSeries &series = *Series1;
     SampleSine(settings.Xmin, settings.Xmax, settings.CalcStep,
-               [&series](double x, double y) { series.AddPoint(x, y); });
+               [&series](double x, double y) { series.AddPoint(x, y, QString(), SeriesColourMarker); });
 }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -34,7 +35,10 @@ public:
             if (!box)
                 return;
             ++count;
-            text = box->text();
+            // what the box puts on screen: a text it takes for rich text is rendered, not shown
+            const bool rich = box->textFormat() == Qt::RichText
+                              || (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text()));
+            text = rich ? QTextDocumentFragment::fromHtml(box->text()).toPlainText() : box->text();
             caption = box->windowTitle();
             icon = box->icon();
             buttons = box->buttons().size();
@@ -151,6 +155,11 @@ void tst_WindowActions::actions_data()
         << "Edit1=1 Edit2=1 B1" << Axes{1, 1, 1, -1.5, 1.5, 0.5} << 0 << "";
     QTest::newRow("a bad y field leaves the chart untouched")
         << "Edit4=1,5 B1" << startAxes << 0 << "'1,5' is not a valid floating point value.";
+    // the box shows a typed text as typed, even one that looks like markup
+    QTest::newRow("a field that looks like a tag is shown as typed")
+        << "Edit5=<b>1</b> B1" << startAxes << 0 << "'<b>1</b>' is not a valid floating point value.";
+    QTest::newRow("a field that looks like an entity is shown as typed")
+        << "Edit7=&lt; B2" << startAxes << 0 << "'&lt;' is not a valid floating point value.";
 
     // the series is emptied before anything is read
     QTest::newRow("build with an empty step: the old curve goes")

@@ -36,9 +36,11 @@ private slots:
     void chartTakesNoFocus();
     void keyboardEntrySelectsAll_data();
     void keyboardEntrySelectsAll();
+    void fieldsTakeAnyLength();
     void keys_data();
     void keys();
     void heldEnterPressesOnce();
+    void localeChangeRereadsSeparators_data();
     void localeChangeRereadsSeparators();
     void applicationTitle_data();
     void applicationTitle();
@@ -299,6 +301,19 @@ void tst_MainWindow::keyboardEntrySelectsAll()
     QCOMPARE(field->selectedText(), field->text());
 }
 
+void tst_MainWindow::fieldsTakeAnyLength()
+{
+    const auto form = ShownForm();
+    // longer than a line edit's default limit of 32767 characters
+    const QString longNumber = u"1"_s + QString(40000, u'0');
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+        edit->selectAll();
+        edit->insert(longNumber);  // as a paste would, through the same limit as typing
+        QTest::keyClick(edit, Qt::Key_5);
+        QCOMPARE(edit->text().size(), longNumber.size() + 1);
+    }
+}
+
 void tst_MainWindow::keys_data()
 {
     QTest::addColumn<QString>("focus");
@@ -361,16 +376,30 @@ void tst_MainWindow::heldEnterPressesOnce()
     QCOMPARE(clicks.count(), 1);
 }
 
+void tst_MainWindow::localeChangeRereadsSeparators_data()
+{
+    QTest::addColumn<bool>("toApplication");
+
+    // the platform announces a change of the regional settings to the application
+    QTest::newRow("announced to the application") << true;
+    QTest::newRow("announced to the window")      << false;
+}
+
 void tst_MainWindow::localeChangeRereadsSeparators()
 {
+    QFETCH(bool, toApplication);
+
     const auto form = ShownForm();
+    const QString typed = form->Edit2->text();
     SetCurrentSeparators({u'#', u'!'});
     QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(form.get(), &change);
+    QApplication::sendEvent(toApplication ? static_cast<QObject *>(qApp) : form.get(), &change);
 
     const NumberSeparators system = SeparatorsFromLocale(QLocale::system());
     QCOMPARE(CurrentSeparators().Decimal, system.Decimal);
     QCOMPARE(CurrentSeparators().Thousands, system.Thousands);
+    // the fields are never rewritten: a start-up text keeps the separator it was written with
+    QCOMPARE(form->Edit2->text(), typed);
 }
 
 void tst_MainWindow::applicationTitle_data()
