@@ -7,11 +7,7 @@ namespace {
 
 NumberSeparators current;
 
-bool CanSeparateDecimals(QChar c)
-{
-    return !c.isNull() && !(c >= u'0' && c <= u'9') && c != u' ' && c != u'+' && c != u'-'
-           && c != u'e' && c != u'E';
-}
+bool CanSeparateDecimals(QChar c) { return !c.isNull() && !(c >= u'0' && c <= u'9'); }
 
 }  // namespace
 

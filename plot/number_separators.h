@@ -16,9 +16,9 @@ struct NumberSeparators {
 // group separator means no grouping.
 NumberSeparators SeparatorsFromLocale(const QLocale &locale);
 
-// The same rule on the two symbols as the locale spells them. A decimal symbol that the
-// number grammar already uses (a digit, a space, a sign, 'e' or 'E') cannot separate
-// anything and falls back to '.' as well.
+// The same rule on the two symbols as the locale spells them. A digit as decimal symbol
+// falls back to '.' as well: the digit runs would swallow it, so "0.5" would be written
+// "050" and read back as 50.
 NumberSeparators SeparatorsFromSymbols(const QString &decimalPoint, const QString &groupSeparator);
 
 // The separators in force for the whole program: the fields and the axis labels read them.

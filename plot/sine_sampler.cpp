@@ -5,9 +5,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
-#include <limits>
 
 namespace sine_sampler_detail {
 void ThrowOverflow() { throw EOverflow(QStringLiteral("Floating point overflow")); }
@@ -16,24 +14,6 @@ void ThrowOverflow() { throw EOverflow(QStringLiteral("Floating point overflow")
 namespace {
 
 [[noreturn]] void Refuse(const QString &message) { throw ESamplingRefused(message); }
-
-// The distance between neighbouring doubles in the binade that holds |v|.
-double Spacing(double v)
-{
-    v = std::fabs(v);
-    if (v < DBL_MIN)
-        return std::numeric_limits<double>::denorm_min();
-    return std::ldexp(1.0, std::ilogb(v) - (DBL_MANT_DIG - 1));
-}
-
-// Doubles in the order of their values as consecutive integers, so that the difference of two
-// counts the doubles between them. ±0 share 0.
-std::int64_t Ordinal(double v)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    const auto magnitude = std::int64_t(bits & 0x7FFF'FFFF'FFFF'FFFFull);
-    return (bits >> 63) != 0 ? -magnitude : magnitude;
-}
 
 // A count for the message, grouped by threes with no-break spaces so that the box never
 // wraps a number.
@@ -51,11 +31,89 @@ QString CountText(long double count)
     return text;
 }
 
+// How an upward walk ends: after Count points, or at a point where the step no longer moves x.
+struct WalkOutcome {
+    long double Count = 1;   // up to 2^64 points, exact in the 64-bit significand
+    bool Stalls = false;
+    double StallX = 0;
+};
+
+// The walk from xmin up by step > 0 that ends once x passes xmax or overflows, counted
+// exactly without visiting every point. Between two powers of two the doubles form a grid
+// of one spacing g, and while x and x + step both stay on one grid every advance rounds to
+// the same multiple of g (for a step of k + ½ spacings, from an even multiple on), so the
+// walk jumps across such a stretch at once. Each round takes two real steps first, which
+// settle the parity and carry the walk over the edges of a grid; the stretches number a
+// few per binade, so a whole walk costs a few thousand rounds at most.
+WalkOutcome WalkUp(double xmin, double xmax, double step)
+{
+    constexpr long double Grid53 = 0x1p53L;
+    constexpr long double Grid52 = 0x1p52L;
+
+    WalkOutcome outcome;
+    double x = xmin;
+    for (;;) {
+        for (int i = 0; i < 2; ++i) {
+            const double next = x + step;
+            if (!std::isfinite(next) || next > xmax)
+                return outcome;
+            if (next == x) {
+                outcome.Stalls = true;
+                outcome.StallX = x;
+                return outcome;
+            }
+            x = next;
+            ++outcome.Count;
+        }
+
+        // In units of the grid x lies on: while (j-1)·advance ≤ reach, the sum
+        // x + (j-1)·advance + step still rounds on that grid. reach keeps a spacing clear of
+        // the grid's edge, and so of the overflow threshold in the top binade.
+        const bool fine = std::fabs(x) < 2 * DBL_MIN;   // subnormals and the lowest binade share one grid
+        const int gridExponent = fine ? DBL_MIN_EXP - DBL_MANT_DIG : std::ilogb(x) - (DBL_MANT_DIG - 1);
+        const long double units = std::ldexp(static_cast<long double>(x), -gridExponent);
+        const long double stepUnits = std::ldexp(static_cast<long double>(step), -gridExponent);
+        if (stepUnits >= Grid53)
+            continue;   // one step leaves the grid
+        const long double whole = std::floor(stepUnits);
+        const long double fraction = stepUnits - whole;
+        long double reach;
+        if (fine || x > 0)
+            reach = Grid53 - units - whole - 2;               // the sum stays below the next power of two
+        else
+            reach = -Grid52 - units - std::ceil(stepUnits) - 1;   // the sum stays in x's binade
+        long double advance = fraction < 0.5L ? whole : whole + 1;
+        if (fraction == 0.5L) {
+            if (std::fmod(units, 2.0L) != 0)
+                continue;   // a tie from an odd multiple goes its own way once
+            advance = std::fmod(whole, 2.0L) == 0 ? whole : whole + 1;
+        }
+        if (reach < 0 || advance == 0)
+            continue;
+
+        const long double advanceLength = std::ldexp(advance, gridExponent);
+        const long double inGrid = std::floor(reach / advance) + 1;
+        // Two points short of xmax: the real steps settle the end exactly.
+        const long double beforeEnd = std::floor((static_cast<long double>(xmax) - x) / advanceLength) - 2;
+        const long double jump = std::min(inGrid, beforeEnd);
+        if (jump < 1)
+            continue;
+        x = static_cast<double>(x + jump * advanceLength);   // exact: it lies on the grid
+        outcome.Count += jump;
+    }
+}
+
 [[noreturn]] void RefuseStall(double step, double x)
 {
     Refuse(QStringLiteral("Шаг расчета %1 слишком мал: при x около %2 он не сдвигает x, "
                           "построение никогда не закончится")
                .arg(FormatNumber(step), FormatNumber(x)));
+}
+
+[[noreturn]] void RefuseBackwardStep(double step)
+{
+    Refuse(QStringLiteral("Шаг расчета %1 уводит x от Xmax: построение никогда не закончится")
+               .arg(FormatNumber(step)));
 }
 
 }  // namespace
@@ -71,43 +129,24 @@ std::int64_t PlannedSampleCount(double xmin, double xmax, double step)
     if (!std::isfinite(first) || first > xmax)
         return 1;
 
-    // From here x ≤ xmax after the first advance, so the walk ends only if x keeps growing.
+    // From here x ≤ xmax after the first advance, so the walk ends only if x keeps growing,
+    // or if it overflows on the way.
     if (step == 0)
         Refuse(QStringLiteral("Шаг расчета 0 не сдвигает x: построение никогда не закончится"));
-    if (step < 0)
-        Refuse(QStringLiteral("Шаг расчета %1 уводит x от Xmax: построение никогда не закончится")
-                   .arg(FormatNumber(step)));
-
-    // A positive step is lost in the sum where it is no more than half the spacing of doubles
-    // there. Below zero the spacing shrinks as x grows, so a step that moves x twice at the
-    // start (the second catches a tie that rounds to even) moves it everywhere below zero.
-    // Above zero the spacing grows, and a step no more than half of it in the binade of xmax
-    // stops x at the latest there: from below it cannot jump past xmax.
-    if (first == xmin)
-        RefuseStall(step, xmin);
-    if (first + step == first)
-        RefuseStall(step, first);
-    if (xmax > 0 && step <= Spacing(xmax) / 2)
-        RefuseStall(step, xmax);
-
-    // Each advance misses xmin + k·step by at most half a spacing at the largest magnitude
-    // passed, so the delivered points, all within [xmin, xmax], are at least step − that
-    // apart. long double keeps -1e308 … 1e308 finite and the quotient exact to 2^-60.
-    const long double range = static_cast<long double>(xmax) - static_cast<long double>(xmin);
-    const long double slack = Spacing(std::max(std::fabs(xmin), std::fabs(xmax))) / 2;
-    const long double advance = static_cast<long double>(step) - slack;
-    // They are also distinct doubles of [xmin, xmax]: this bounds steps close to the spacing.
-    long double bound = static_cast<long double>(Ordinal(xmax))
-                        - static_cast<long double>(Ordinal(xmin)) + 1;
-    if (advance > 0)
-        bound = std::min(bound, std::floor(range / advance * (1 + 0x1p-60L)) + 1);
-
-    if (bound > MaxSamplePoints) {
-        // Say the count the range and the step call for, unless rounding raises the bound.
-        const long double nominal = std::floor(range / step) + 1;
-        const long double shown = nominal > MaxSamplePoints && nominal <= bound ? nominal : bound;
-        Refuse(QStringLiteral("Слишком много точек: %1 (не более %2)")
-                   .arg(CountText(shown), CountText(MaxSamplePoints)));
+    if (step < 0) {
+        // Moving away from xmax the walk can end only by overflowing at the bottom of the
+        // doubles. Rounding is symmetric, so it is the mirror of a walk up with no xmax.
+        const WalkOutcome mirror = WalkUp(-xmin, DBL_MAX, -step);
+        if (mirror.Stalls || mirror.Count > MaxSamplePoints)
+            RefuseBackwardStep(step);
+        return static_cast<std::int64_t>(mirror.Count);
     }
-    return static_cast<std::int64_t>(bound);
+
+    const WalkOutcome walk = WalkUp(xmin, xmax, step);
+    if (walk.Stalls)
+        RefuseStall(step, walk.StallX);
+    if (walk.Count > MaxSamplePoints)
+        Refuse(QStringLiteral("Слишком много точек: %1 (не более %2)")
+                   .arg(CountText(walk.Count), CountText(MaxSamplePoints)));
+    return static_cast<std::int64_t>(walk.Count);
 }

@@ -9,11 +9,10 @@
 // At 16 bytes a point this is 1.6 GB: beyond it a build is refused before it starts.
 inline constexpr std::int64_t MaxSamplePoints = 100'000'000;
 
-// The most points the walk from xmin by step past xmax can yield, decided before the first
-// point. Throws ESamplingRefused for a walk that would never end or would exceed
-// MaxSamplePoints, and for a NaN or infinite argument. Never refuses a walk that ends by
-// itself within the limit. The bound is within a few points of the true count unless the
-// step is within a few spacings of doubles along the walk.
+// The number of points the walk from xmin by step will yield, counted exactly before the
+// first point; a walk that ends in overflow counts the points before it. Throws
+// ESamplingRefused for a walk that would never end or would exceed MaxSamplePoints, and for
+// a NaN or infinite argument. Never refuses a walk that ends by itself within the limit.
 std::int64_t PlannedSampleCount(double xmin, double xmax, double step);
 
 // Walks x from xmin by step until x exceeds xmax, calling consumer(x, sin x) for each point.
@@ -34,7 +33,7 @@ template <class Consumer>
 void SampleSine(double xmin, double xmax, double step, Consumer &&consumer)
 {
     // The guard refuses every walk that would not end; the countdown only backs it up, so
-    // that no rounding the bound overlooked can ever run the loop past it.
+    // that the loop can never run past the count it was planned for.
     std::int64_t remaining = PlannedSampleCount(xmin, xmax, step);
     double x = xmin;
     for (;;) {

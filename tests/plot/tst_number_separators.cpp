@@ -34,11 +34,12 @@ void tst_NumberSeparators::SeparatorsFromSymbols_data()
     QTest::newRow("symbol beyond the basic plane")
         << QStringLiteral("\U0001D7CE") << QStringLiteral("\U0001D7CE") << QChar(u'.') << QChar(u',');
 
-    // A decimal symbol the number grammar already uses would make texts ambiguous.
+    // A digit would be swallowed by the digit runs; any other single character still reads
+    // back, because the reader takes the separator before a sign, an exponent or padding.
     QTest::newRow("digit as decimal symbol") << "5" << "," << QChar(u'.') << QChar(u',');
-    QTest::newRow("minus as decimal symbol") << "-" << "," << QChar(u'.') << QChar(u',');
-    QTest::newRow("e as decimal symbol") << "e" << "," << QChar(u'.') << QChar(u',');
-    QTest::newRow("space as decimal symbol") << " " << "," << QChar(u'.') << QChar(u',');
+    QTest::newRow("minus as decimal symbol") << "-" << "," << QChar(u'-') << QChar(u',');
+    QTest::newRow("e as decimal symbol") << "e" << "," << QChar(u'e') << QChar(u',');
+    QTest::newRow("space as decimal symbol") << " " << "," << QChar(u' ') << QChar(u',');
 }
 
 void tst_NumberSeparators::SeparatorsFromSymbols()

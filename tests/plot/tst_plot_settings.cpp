@@ -55,11 +55,14 @@ void tst_PlotSettings::StartValues()
     QCOMPARE(FormatNumber(value, u'.'), text);
     QCOMPARE(Bits(ParseNumber(text, u'.')), Bits(readBack));
 
-    // With ',' the same text, separator exchanged, reads back to the same double.
-    QString localText = text;
-    localText.replace(u'.', u',');
-    QCOMPARE(FormatNumber(value, u','), localText);
-    QCOMPARE(Bits(ParseNumber(localText, u',')), Bits(readBack));
+    // With any other separator the same text, separator exchanged, reads back to the same
+    // double; a sign, 'e' or a space as separator is taken before it could mean anything else.
+    for (const QChar separator : {u',', u'-', u'e', u' '}) {
+        QString localText = text;
+        localText.replace(u'.', separator);
+        QCOMPARE(FormatNumber(value, separator), localText);
+        QCOMPARE(Bits(ParseNumber(localText, separator)), Bits(readBack));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_PlotSettings)

@@ -23,9 +23,10 @@ private slots:
     void OverflowKeepsEarlierPoints();
     void RefusedWalk_data();
     void RefusedWalk();
-    void PlannedCountBoundsWalk_data();
-    void PlannedCountBoundsWalk();
-    void LimitItselfIsAllowed();
+    void PlannedCountIsExact_data();
+    void PlannedCountIsExact();
+    void WalkWithinLimitIsAllowed_data();
+    void WalkWithinLimitIsAllowed();
 };
 
 namespace {
@@ -55,6 +56,18 @@ std::vector<double> ExpectedXs(double xmin, double xmax, double step)
         x += step;
     } while (std::isfinite(x) && x <= xmax && xs.size() < 10'000'000);
     return xs;
+}
+
+// The same walk, only counted, for walks too long to keep.
+std::int64_t WalkedCount(double xmin, double xmax, double step)
+{
+    std::int64_t count = 0;
+    double x = xmin;
+    do {
+        ++count;
+        x += step;
+    } while (std::isfinite(x) && x <= xmax);
+    return count;
 }
 
 const double Inf = std::numeric_limits<double>::infinity();
@@ -131,6 +144,8 @@ void tst_SineSampler::OverflowKeepsEarlierPoints_data()
     QTest::newRow("first advance overflows") << 1e308 << 1.7e308 << 1e308 << 1;
     QTest::newRow("downward overflow") << -1e308 << 0.0 << -1e308 << 1;
     QTest::newRow("xmax at the top") << 1.6e308 << DBL_MAX << 0.05e308 << 4;
+    // Moving away from xmax still ends, once x overflows at the bottom.
+    QTest::newRow("step down overflows after 18 points") << 0.0 << 1.0 << -1e307 << 18;
 }
 
 void tst_SineSampler::OverflowKeepsEarlierPoints()
@@ -182,7 +197,17 @@ void tst_SineSampler::RefusedWalk_data()
         << -(0x1p52 + 3) << -0x1p52 << 0.5 << tooSmall("0.5", "-4.5035996273705E+15");
     QTest::newRow("lost on the way to xmax")
         << 0x1p53 - 4 << 0x1p53 << 1.0 << tooSmall("1", "9.00719925474099E+15");
-    QTest::newRow("lost before the count matters") << 0.0 << 1e20 << 1.0 << tooSmall("1", "1E+20");
+    QTest::newRow("lost before the count matters")
+        << 0.0 << 1e20 << 1.0 << tooSmall("1", "9.00719925474099E+15");
+    QTest::newRow("tie lost in the top binade")
+        << -DBL_MAX << DBL_MAX << 0x1p970 << tooSmall("9.9792015476736E+291", "-1.79769313486232E+308");
+
+    // Moving away from xmax, a step the sum loses, or one that would overflow only after
+    // too many points, never ends in practice either.
+    QTest::newRow("step down lost in the sum")
+        << -1e20 << 0.0 << -1.0 << "Шаг расчета -1 уводит x от Xmax: " + endless;
+    QTest::newRow("step down overflows too late")
+        << 0.0 << 1.0 << -1e300 << "Шаг расчета -1E+300 уводит x от Xmax: " + endless;
 
     // Too many points, by the range and the step.
     QTest::newRow("start range by 1e-7")
@@ -223,53 +248,76 @@ void tst_SineSampler::RefusedWalk()
     QCOMPARE(points, 0);
 }
 
-void tst_SineSampler::PlannedCountBoundsWalk_data()
+void tst_SineSampler::PlannedCountIsExact_data()
 {
     QTest::addColumn<double>("xmin");
     QTest::addColumn<double>("xmax");
     QTest::addColumn<double>("step");
-    QTest::addColumn<int>("slack");
 
     const double unit = 0x1p-52;   // spacing of doubles in [1, 2)
+    const double tiniest = std::numeric_limits<double>::denorm_min();
 
-    // Ordinary ranges: within a couple of points.
-    QTest::newRow("start range") << -6.28318530717959 << 6.28318530717959 << 0.01 << 2;
-    QTest::newRow("tenths") << 0.0 << 1.0 << 0.1 << 2;
-    QTest::newRow("thirds across zero") << -1.0 << 1.0 << 1.0 / 3 << 2;
-    QTest::newRow("ends on xmax") << 0.0 << 10.0 << 0.5 << 2;
-    QTest::newRow("tiny values across zero") << -1e-300 << 1e-300 << 1e-303 << 2;
-    QTest::newRow("huge values") << 1e300 << 1.0001e300 << 1e295 << 2;
-    QTest::newRow("a million points") << 0.0 << 1.0 << 1e-6 << 2;
+    // Ordinary ranges, and ranges that cross many binades of doubles.
+    QTest::newRow("start range") << -6.28318530717959 << 6.28318530717959 << 0.01;
+    QTest::newRow("tenths") << 0.0 << 1.0 << 0.1;
+    QTest::newRow("thirds across zero") << -1.0 << 1.0 << 1.0 / 3;
+    QTest::newRow("ends on xmax") << 0.0 << 10.0 << 0.5;
+    QTest::newRow("tiny values across zero") << -1e-300 << 1e-300 << 1e-303;
+    QTest::newRow("huge values") << 1e300 << 1.0001e300 << 1e295;
+    QTest::newRow("a million points") << 0.0 << 1.0 << 1e-6;
+    QTest::newRow("up through 16 binades") << 1e-4 << 1e3 << 1e-3;
+    QTest::newRow("down through binades to zero") << -1e3 << 0.0 << 1e-3;
+    QTest::newRow("subnormals across zero") << -1e-320 << 1e-320 << 3 * tiniest;
 
-    // Steps near the spacing of doubles: rounding changes every advance.
-    QTest::newRow("one spacing") << 1.0 << 1 + 1000 * unit << unit << 2;
-    QTest::newRow("0.6 spacing rounds up") << 1.0 << 1 + 1000 * unit << 0.6 * unit << 2;
-    QTest::newRow("1.4 spacing rounds down") << 1.0 << 1 + 1000 * unit << 1.4 * unit << 120;
-    QTest::newRow("tie moves into a finer binade") << -(0x1p52 + 1) << -0x1p52 + 2 << 0.5 << 0;
+    // Steps near the spacing of doubles: every advance rounds, and a half spacing is a tie.
+    QTest::newRow("one spacing") << 1.0 << 1 + 1000 * unit << unit;
+    QTest::newRow("0.6 spacing rounds up") << 1.0 << 1 + 1000 * unit << 0.6 * unit;
+    QTest::newRow("1.4 spacing rounds down") << 1.0 << 1 + 1000 * unit << 1.4 * unit;
+    QTest::newRow("1.6 spacing rounds up") << 1.0 << 1 + 1000 * unit << 1.6 * unit;
+    QTest::newRow("2.5 spacing ties to even") << 1.0 << 1 + 1000 * unit << 2.5 * unit;
+    QTest::newRow("1.5 spacing ties from odd") << 1 + unit << 1 + 1000 * unit << 1.5 * unit;
+    QTest::newRow("1.5 spacing into a coarser binade") << 2 - 100 * unit << 2 + 1000 * unit << 1.5 * unit;
+    QTest::newRow("tie moves into a finer binade") << -(0x1p52 + 1) << -0x1p52 + 2 << 0.5;
 }
 
-// The guard's count is never below the walk's and, for ordinary input, barely above it.
-void tst_SineSampler::PlannedCountBoundsWalk()
+// The guard's count is the walk's, so a build reserves exactly what it delivers.
+void tst_SineSampler::PlannedCountIsExact()
 {
     QFETCH(double, xmin);
     QFETCH(double, xmax);
     QFETCH(double, step);
-    QFETCH(int, slack);
 
     const auto walked = std::int64_t(ExpectedXs(xmin, xmax, step).size());
-    const std::int64_t planned = PlannedSampleCount(xmin, xmax, step);
-    QVERIFY2(planned >= walked, qPrintable(QStringLiteral("%1 < %2").arg(planned).arg(walked)));
-    QVERIFY2(planned <= walked + slack, qPrintable(QStringLiteral("%1 > %2").arg(planned).arg(walked)));
+    QCOMPARE(PlannedSampleCount(xmin, xmax, step), walked);
 
     std::int64_t delivered = 0;
     SampleSine(xmin, xmax, step, [&](double, double) { ++delivered; });
     QCOMPARE(delivered, walked);
 }
 
-// Exactly MaxSamplePoints points are still built; one more is refused (see RefusedWalk).
-void tst_SineSampler::LimitItselfIsAllowed()
+void tst_SineSampler::WalkWithinLimitIsAllowed_data()
 {
-    QCOMPARE(PlannedSampleCount(1.0, 100'000'000.0, 1.0), MaxSamplePoints);
+    QTest::addColumn<double>("xmin");
+    QTest::addColumn<double>("xmax");
+    QTest::addColumn<double>("step");
+
+    // Exactly MaxSamplePoints points are still built; one more is refused (see RefusedWalk).
+    QTest::newRow("the limit itself") << 1.0 << 100'000'000.0 << 1.0;
+    // Each advance rounds 1.6 spacings up to 2: 60 million points, though the range holds
+    // 75 million steps.
+    const double unit = 0x1p-52;
+    QTest::newRow("60 million by 1.6 spacings") << 1.0 << 1 + 1.2e8 * unit << 1.6 * unit;
+}
+
+void tst_SineSampler::WalkWithinLimitIsAllowed()
+{
+    QFETCH(double, xmin);
+    QFETCH(double, xmax);
+    QFETCH(double, step);
+
+    const std::int64_t walked = WalkedCount(xmin, xmax, step);
+    QVERIFY(walked <= MaxSamplePoints);
+    QCOMPARE(PlannedSampleCount(xmin, xmax, step), walked);
 }
 
 QTEST_APPLESS_MAIN(tst_SineSampler)
