@@ -187,29 +187,29 @@ void TLineSeries::AddPointUnguarded(double x, double y, const QString &label, QR
             InsertAt(labels_, position, label);
         if (!colours_.empty())
             InsertAt(colours_, position, colour);
-        // every whole block from the insertion on has shifted
+        // Every whole block from the insertion on has shifted. They are indexed again when next
+        // asked for, not now: points arriving in descending order each land in front.
         const std::size_t firstBlock = std::min(blockMin_.size(), position / BlockSize);
         blockFirstX_.resize(firstBlock);
         blockMin_.resize(firstBlock);
         blockMax_.resize(firstBlock);
         groupMin_.resize(std::min(groupMin_.size(), firstBlock / BlocksPerGroup));
         groupMax_.resize(groupMin_.size());
-        SealBlocks();
     }
     NotifyChanged();
 }
 
-void TLineSeries::SealBlocksGuarded()
+void TLineSeries::SealBlocksGuarded() const
 {
     try {
         SealBlocks();
     } catch (const std::bad_alloc &) {
-        ReleaseAll();
+        const_cast<TLineSeries *>(this)->ReleaseAll();
         throw;
     }
 }
 
-void TLineSeries::SealBlocks()
+void TLineSeries::SealBlocks() const
 {
     for (std::size_t block = blockMin_.size(); (block + 1) * BlockSize <= y_.size(); ++block) {
         const double *const y = y_.data() + block * BlockSize;
@@ -248,6 +248,7 @@ QRgb TLineSeries::Colour(int index) const
 
 TValueRange TLineSeries::YRange(int first, int last) const
 {
+    SealBlocks();
     auto low = static_cast<std::size_t>(std::clamp(first, 0, Count()));
     auto high = static_cast<std::size_t>(std::clamp(last, 0, Count()));
 

@@ -111,8 +111,8 @@ public:
 private:
     void AddPointSlow(double x, double y, const QString &label, QRgb colour);
     void AddPointUnguarded(double x, double y, const QString &label, QRgb colour);
-    void SealBlocks();
-    void SealBlocksGuarded();
+    void SealBlocks() const;
+    void SealBlocksGuarded() const;
     void NotifyChanged();
     void ReleaseAll();
     void ReleaseSpare();
@@ -138,12 +138,13 @@ private:
     bool spareReleaseQueued_ = false;
     // Per whole block of BlockSize points: the x of its first point, the min/max of its y; and
     // the min/max per whole group of BlocksPerGroup blocks. The points after the last whole
-    // block are not indexed.
-    std::vector<double> blockFirstX_;
-    std::vector<double> blockMin_;
-    std::vector<double> blockMax_;
-    std::vector<double> groupMin_;
-    std::vector<double> groupMax_;
+    // block are not indexed. Appends keep it whole; after an insertion it is completed when
+    // next asked for (mutable for that).
+    mutable std::vector<double> blockFirstX_;
+    mutable std::vector<double> blockMin_;
+    mutable std::vector<double> blockMax_;
+    mutable std::vector<double> groupMin_;
+    mutable std::vector<double> groupMax_;
     // Allocated only once a point brings a label or colour of its own.
     std::vector<QString> labels_;
     std::vector<QRgb> colours_;

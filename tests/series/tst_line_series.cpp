@@ -67,22 +67,28 @@ void tst_LineSeries::rangeQueriesMatchScan_data()
     QTest::addColumn<int>("inserts");
     QTest::addColumn<int>("run");   // points of equal x in a row
     QTest::addColumn<bool>("withNaN");  // every fifth y NaN
+    QTest::addColumn<bool>("descending");  // the points arrive from the last x to the first
 
     // sizes around the block (64) and group (1024) boundaries
-    QTest::newRow("one point")                << 1     << 0    << 1    << false;
-    QTest::newRow("one block")                << 64    << 0    << 1    << false;
-    QTest::newRow("block and one")            << 65    << 0    << 1    << false;
-    QTest::newRow("group and a bit")          << 1030  << 0    << 1    << false;
-    QTest::newRow("several groups")           << 20000 << 0    << 1    << false;
-    QTest::newRow("several groups, inserted") << 20000 << 300  << 1    << false;
-    QTest::newRow("inserted only")            << 0     << 3000 << 1    << false;
+    QTest::newRow("one point")                << 1     << 0    << 1    << false << false;
+    QTest::newRow("one block")                << 64    << 0    << 1    << false << false;
+    QTest::newRow("block and one")            << 65    << 0    << 1    << false << false;
+    QTest::newRow("group and a bit")          << 1030  << 0    << 1    << false << false;
+    QTest::newRow("several groups")           << 20000 << 0    << 1    << false << false;
+    QTest::newRow("several groups, inserted") << 20000 << 300  << 1    << false << false;
+    QTest::newRow("inserted only")            << 0     << 3000 << 1    << false << false;
 
     // a search must land on the first of equal x, also when the run spans blocks
-    QTest::newRow("runs inside blocks")       << 20000 << 0    << 7    << false;
-    QTest::newRow("runs across blocks")       << 20000 << 300  << 150  << false;
+    QTest::newRow("runs inside blocks")       << 20000 << 0    << 7    << false << false;
+    QTest::newRow("runs across blocks")       << 20000 << 300  << 150  << false << false;
 
     // no NaN becomes an extreme
-    QTest::newRow("NaN among the values")     << 20000 << 300  << 1    << true;
+    QTest::newRow("NaN among the values")     << 20000 << 300  << 1    << true << false;
+
+    // a walk with a negative step: every point lands in front, each at a constant cost (a
+    // million of them shifting all the others would take hours)
+    QTest::newRow("descending")               << 1000000 << 300 << 1   << false << true;
+    QTest::newRow("descending runs")          << 20000 << 300  << 150  << true << true;
 }
 
 void tst_LineSeries::rangeQueriesMatchScan()
@@ -96,8 +102,11 @@ void tst_LineSeries::rangeQueriesMatchScan()
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> value(-1000, 1000);
     QFETCH(bool, withNaN);
-    for (int i = 0; i < count; ++i)
+    QFETCH(bool, descending);
+    for (int k = 0; k < count; ++k) {
+        const int i = descending ? count - 1 - k : k;
         series.AddPoint(i / run, withNaN && i % 5 == 0 ? std::numeric_limits<double>::quiet_NaN() : value(random));
+    }
     // out-of-order points land anywhere and rebuild the index from their block on
     std::uniform_real_distribution<double> where(-1, count + 1);
     for (int i = 0; i < inserts; ++i)
