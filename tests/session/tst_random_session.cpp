@@ -161,12 +161,6 @@ WalkOutcome ReplayWalk(double xmin, double xmax, double step, int maxPoints)
 {
     WalkOutcome outcome;
     double x = xmin;
-    // a walk away from xmax past its first advance is refused up front
-    const double first = xmin + step;
-    if (step <= 0 && std::isfinite(first) && first <= xmax) {
-        outcome.Result = WalkOutcome::Kind::Refused;
-        return outcome;
-    }
     for (;;) {
         ++outcome.Points;
         outcome.LastX = x;
@@ -180,12 +174,14 @@ WalkOutcome ReplayWalk(double xmin, double xmax, double step, int maxPoints)
         if (outcome.Points >= maxPoints)
             break;
     }
-    // Not ended: a walk that has stopped moving, or that moves away from xmax (even one that
-    // would overflow downwards at last), is refused as never ending, and so is one that needs
-    // far more than the program's limit of 100 million points.
+    // Not ended: a walk that has stopped moving is refused as never ending, and so is one that
+    // needs far more than the program's limit of 100 million points, to pass xmax or, moving
+    // away from it, to overflow at the far end of the doubles.
     outcome.Points = 0;
-    const long double nominal = (static_cast<long double>(xmax) - x) / step;
-    if (step <= 0 || x + step == x || nominal > 3e8L)
+    const long double left = step > 0 ? static_cast<long double>(xmax) - x
+                                      : static_cast<long double>(x) + std::numeric_limits<double>::max();
+    const long double nominal = left / std::fabs(static_cast<long double>(step));
+    if (step == 0 || x + step == x || nominal > 3e8L)
         outcome.Result = WalkOutcome::Kind::Refused;
     else
         outcome.Result = WalkOutcome::Kind::TooLongToTry;
