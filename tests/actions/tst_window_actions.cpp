@@ -1,3 +1,4 @@
+#include "box_catcher.h"
 #include "chart_view.h"
 #include "error_box.h"
 #include "main_window.h"
@@ -5,14 +6,11 @@
 #include "plot_settings.h"
 #include "window_actions.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTextDocumentFragment>
-#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,41 +21,6 @@
 #include <numbers>
 
 namespace {
-
-// Catches the modal error box while it runs its own event loop, records it and presses OK.
-class BoxCatcher {
-public:
-    BoxCatcher()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            ++count;
-            // what the box puts on screen: a text it takes for rich text is rendered, not shown
-            const bool rich = box->textFormat() == Qt::RichText
-                              || (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text()));
-            text = rich ? QTextDocumentFragment::fromHtml(box->text()).toPlainText() : box->text();
-            caption = box->windowTitle();
-            icon = box->icon();
-            buttons = box->buttons().size();
-            okOnly = box->standardButtons() == QMessageBox::Ok;
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start();
-    }
-
-    int count = 0;
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttons = 0;
-    bool okOnly = false;
-
-private:
-    QTimer timer_;
-};
 
 QLineEdit *EditNamed(TForm1 &form, const QString &name)
 {

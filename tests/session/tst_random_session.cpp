@@ -7,6 +7,7 @@
 // SINPLOT_SESSION_SEED and SINPLOT_SESSION_ACTIONS (per separator) replay or lengthen a run;
 // SINPLOT_SESSION_MAX_POINTS bounds the builds the walk lets through; SINPLOT_SESSION_VERBOSE
 // prints every action with the axes it left.
+#include "box_catcher.h"
 #include "chart_view.h"
 #include "line_series.h"
 #include "main_window.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -32,28 +32,6 @@
 #include <optional>
 
 namespace {
-
-// Closes every error box as soon as its own event loop runs, and keeps its text.
-class BoxCatcher {
-public:
-    BoxCatcher()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts.append(box->text());
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start();
-    }
-
-    QStringList texts;
-
-private:
-    QTimer timer_;
-};
 
 quint64 Bits(double value) { return std::bit_cast<quint64>(value); }
 
