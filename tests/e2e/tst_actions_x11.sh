@@ -12,22 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x11_session.sh
 source "$here/x11_session.sh"
 
-app_pid=
-work=$(mktemp -d "${TMPDIR:-/tmp}/tst_actions_x11.XXXXXX")
-cleanup() {
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    x11_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+x11_test_begin tst_actions_x11
 
 # Client-area rectangles (x y width height) of the window's controls.
 chart_rect="184 16 297 257"

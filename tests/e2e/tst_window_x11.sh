@@ -13,22 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x11_session.sh
 source "$here/x11_session.sh"
 
-app_pid=
-work=$(mktemp -d "${TMPDIR:-/tmp}/tst_window_x11.XXXXXX")
-cleanup() {
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    x11_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+x11_test_begin tst_window_x11
 
 x11_start
 [ "$framed" = framed ] && x11_start_window_manager

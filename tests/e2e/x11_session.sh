@@ -16,6 +16,9 @@
 #   x11_wait_exit PID [S]          wait for a child process of this shell to end; its exit
 #                                  code goes to X11_EXIT_CODE (not printed: a command
 #                                  substitution's subshell could not wait for it)
+#   x11_test_begin NAME            for a test script: a scratch folder in $work, and an EXIT
+#                                  trap that ends the program whose pid is in $app_pid, stops
+#                                  the server and removes the folder; fail MESSAGE ends the test
 #
 # Unless x11_start_window_manager is called there is no window manager: a window's outer
 # bounds are its client area, and nothing moves or decorates it. Every wait is bounded
@@ -171,4 +174,24 @@ x11_wait_exit() {
     fi
     X11_EXIT_CODE=0
     wait "$pid" || X11_EXIT_CODE=$?
+}
+
+x11_test_begin() {
+    app_pid=
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    trap x11_test_end EXIT
+}
+
+x11_test_end() {
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    x11_stop
+    rm -rf "$work"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
 }
