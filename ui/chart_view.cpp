@@ -323,14 +323,7 @@ void TChart::UndoZoom()
 void TChart::ApplyZoom(const Layout &layout, const QPointF &from, const QPointF &to)
 {
     SaveViewIfUnsaved();
-    const std::array<std::pair<TAxis *, AxisRange>, 4> ranges = {{
-        {&bottom_, ZoomedRange(layout.Bottom, from.x(), to.x())},
-        {&top_, ZoomedRange(layout.Top, from.x(), to.x())},
-        {&left_, ZoomedRange(layout.Left, from.y(), to.y())},
-        {&right_, ZoomedRange(layout.Right, from.y(), to.y())},
-    }};
-    for (const auto &[axis, range] : ranges)
-        axis->SetRangeUnchecked(range.Minimum, range.Maximum);
+    AssignDraggedRanges(layout, from, to, ZoomedRange);
 }
 
 void TChart::ApplyScroll(const Layout &layout, const QPointF &from, const QPointF &to)
@@ -338,11 +331,18 @@ void TChart::ApplyScroll(const Layout &layout, const QPointF &from, const QPoint
     if (from == to)
         return;
     SaveViewIfUnsaved();
+    AssignDraggedRanges(layout, from, to, ScrolledRange);
+}
+
+void TChart::AssignDraggedRanges(const Layout &layout, const QPointF &from, const QPointF &to,
+                                 AxisRange (*rangeOf)(const AxisMap &, double, double))
+{
+    // every range first, from the maps as they were, then the assignments
     const std::array<std::pair<TAxis *, AxisRange>, 4> ranges = {{
-        {&bottom_, ScrolledRange(layout.Bottom, from.x(), to.x())},
-        {&top_, ScrolledRange(layout.Top, from.x(), to.x())},
-        {&left_, ScrolledRange(layout.Left, from.y(), to.y())},
-        {&right_, ScrolledRange(layout.Right, from.y(), to.y())},
+        {&bottom_, rangeOf(layout.Bottom, from.x(), to.x())},
+        {&top_, rangeOf(layout.Top, from.x(), to.x())},
+        {&left_, rangeOf(layout.Left, from.y(), to.y())},
+        {&right_, rangeOf(layout.Right, from.y(), to.y())},
     }};
     for (const auto &[axis, range] : ranges)
         axis->SetRangeUnchecked(range.Minimum, range.Maximum);

@@ -139,6 +139,9 @@ private:
     void SaveViewIfUnsaved();
     void ApplyZoom(const Layout &layout, const QPointF &from, const QPointF &to);
     void ApplyScroll(const Layout &layout, const QPointF &from, const QPointF &to);
+    // the four axes' ranges after a drag from one point to another, as rangeOf maps them
+    void AssignDraggedRanges(const Layout &layout, const QPointF &from, const QPointF &to,
+                             AxisRange (*rangeOf)(const AxisMap &, double, double));
     void UndoZoom();
 
     void DrawFrame(QPainter &painter, const Layout &layout, double devicePixelRatio) const;
