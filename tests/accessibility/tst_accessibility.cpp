@@ -1,3 +1,5 @@
+#include "separators_guard.h"
+#include "shown_form.h"
 #include "axis_labels.h"
 #include "chart_accessibility.h"
 #include "chart_view.h"
@@ -19,18 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr QChar NoBreakSpace(0x00a0);
 
-// Sets the separators for one test and puts the previous ones back.
-class SeparatorsGuard {
-public:
-    explicit SeparatorsGuard(NumberSeparators separators) : saved_(CurrentSeparators()) { SetCurrentSeparators(separators); }
-    ~SeparatorsGuard() { SetCurrentSeparators(saved_); }
-    SeparatorsGuard(const SeparatorsGuard &) = delete;
-    SeparatorsGuard &operator=(const SeparatorsGuard &) = delete;
-
-private:
-    NumberSeparators saved_;
-};
-
 QString Description(QWidget *widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
@@ -48,16 +38,6 @@ void Drag(TChart &chart, bool towardsLowerRight)
     QTest::mousePress(&chart, Qt::LeftButton, {}, from);
     QTest::mouseMove(&chart, to);
     QTest::mouseRelease(&chart, Qt::LeftButton, {}, to);
-}
-
-std::unique_ptr<TForm1> ShownForm()
-{
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        qFatal("the window did not become active");
-    return form;
 }
 
 // What the start-up chart says of itself with a comma and a no-break space, but for the

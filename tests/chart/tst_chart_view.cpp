@@ -1,3 +1,4 @@
+#include "separators_guard.h"
 #include "chart_view.h"
 #include "axis_labels.h"
 #include "number_separators.h"
@@ -14,18 +15,6 @@
 #include <numbers>
 
 namespace {
-// Sets the separators for one test and puts the previous ones back.
-class SeparatorsGuard {
-public:
-    explicit SeparatorsGuard(NumberSeparators separators) : saved_(CurrentSeparators()) { SetCurrentSeparators(separators); }
-    ~SeparatorsGuard() { SetCurrentSeparators(saved_); }
-    SeparatorsGuard(const SeparatorsGuard &) = delete;
-    SeparatorsGuard &operator=(const SeparatorsGuard &) = delete;
-
-private:
-    NumberSeparators saved_;
-};
-
 // The chart as the program leaves it after creation.
 std::unique_ptr<TChart> StartupChart()
 {

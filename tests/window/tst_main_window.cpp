@@ -1,3 +1,4 @@
+#include "shown_form.h"
 #include "app_title.h"
 #include "chart_view.h"
 #include "main_window.h"
@@ -47,18 +48,7 @@ private slots:
 
 private:
     // A fresh, shown and active window per test, so that no test sees another's focus or text.
-    std::unique_ptr<TForm1> ShownForm();
 };
-
-std::unique_ptr<TForm1> tst_MainWindow::ShownForm()
-{
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        qFatal("the window did not become active");
-    return form;
-}
 
 void tst_MainWindow::outerBounds()
 {
