@@ -45,9 +45,6 @@ private slots:
     void localeChangeRereadsSeparators();
     void applicationTitle_data();
     void applicationTitle();
-
-private:
-    // A fresh, shown and active window per test, so that no test sees another's focus or text.
 };
 
 void tst_MainWindow::outerBounds()
