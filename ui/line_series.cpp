@@ -199,12 +199,12 @@ void TLineSeries::AddPointUnguarded(double x, double y, const QString &label, QR
     NotifyChanged();
 }
 
-void TLineSeries::SealBlocksGuarded() const
+void TLineSeries::SealBlocksGuarded()
 {
     try {
         SealBlocks();
     } catch (const std::bad_alloc &) {
-        const_cast<TLineSeries *>(this)->ReleaseAll();
+        ReleaseAll();
         throw;
     }
 }

@@ -112,7 +112,7 @@ private:
     void AddPointSlow(double x, double y, const QString &label, QRgb colour);
     void AddPointUnguarded(double x, double y, const QString &label, QRgb colour);
     void SealBlocks() const;
-    void SealBlocksGuarded() const;
+    void SealBlocksGuarded();
     void NotifyChanged();
     void ReleaseAll();
     void ReleaseSpare();
