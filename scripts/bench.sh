@@ -2,5 +2,5 @@
 # Installs what is missing, builds, and prints every benchmark figure with its ratio to its floor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build
+scripts/setup.sh --benchmarks --target sinplot_bench build
 QT_QPA_PLATFORM=offscreen build/bench/sinplot_bench "$@"

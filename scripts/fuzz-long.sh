@@ -11,7 +11,7 @@ jobs=${3:-$(nproc)}
 folder=${4:-${TMPDIR:-/tmp}/sinplot-fuzz-$target}
 
 cmake --preset asan >/dev/null
-cmake --build --preset asan --parallel "$(nproc)" --target "${target}_fuzzer"
+cmake --build --preset asan --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${target}_fuzzer"
 
 declare -A max_len=([parse_number]=420 [axis_labels]=64 [chart_paint]=600)
 options=(-max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=4096
@@ -22,4 +22,4 @@ mkdir -p "$folder/corpus"
 cd "$folder"
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
     LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
-    "$root/build-asan/fuzz/$target/${target}_fuzzer" "${options[@]}" corpus "$root/fuzz/$target/corpus"
+    "$root/build/asan/fuzz/$target/${target}_fuzzer" "${options[@]}" corpus "$root/fuzz/$target/corpus"

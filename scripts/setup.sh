@@ -1,22 +1,69 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian 12 packages), then configures and builds.
-# Usage: scripts/setup.sh [build-dir]
+# Installs what is missing (Debian 12 packages, with apt-get; sudo when not root), then
+# configures and builds.
+# Usage: scripts/setup.sh [--tests] [--package] [--benchmarks] [--target NAME]... [build-dir]
+#   (no option)    what building and running the program needs; builds every target
+#   --package      also what making the Debian package needs (cpack -G DEB)
+#   --benchmarks   also Google Benchmark, and configures the build with the benchmarks
+#   --tests        also what the tests and the sanitized build need, with the two above (the
+#                  test build compiles the benchmarks too, so that they keep building)
+#   --target NAME  builds only this target (may be given more than once)
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+# Building and running the program.
+build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # the window's fonts: Liberation Sans is what the layout was drawn for
     fonts-liberation fonts-dejavu-core
+)
+
+# Making the Debian package: dpkg-shlibdeps, and file(1), which cpack runs on each binary.
+package_packages=(
+    dpkg-dev file
+)
+
+# The benchmarks (bench/).
+bench_packages=(
+    libbenchmark-dev
+)
+
+# The tests on top of that: private X servers and the tools that drive them, the X11 headers
+# of the window-closing helper, the validators of the desktop files and the package, the
+# accessibility bus, and clang with its sanitizer and fuzzer runtimes.
+test_packages=(
     xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
-    libbenchmark-dev googletest
-    librsvg2-bin desktop-file-utils appstream dpkg-dev
+    googletest
+    librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus
     clang-14 libclang-rt-14-dev llvm
 )
 
+packages=("${build_packages[@]}")
+configure=()
+targets=()
+build_dir=
+while [ $# -gt 0 ]; do
+    case $1 in
+        --tests)
+            packages+=("${package_packages[@]}" "${bench_packages[@]}" "${test_packages[@]}")
+            configure+=(-DBUILD_TESTING=ON -DSINPLOT_BUILD_BENCHMARKS=ON) ;;
+        --package) packages+=("${package_packages[@]}") ;;
+        --benchmarks)
+            packages+=("${bench_packages[@]}")
+            configure+=(-DSINPLOT_BUILD_BENCHMARKS=ON) ;;
+        --target) targets+=(--target "${2:?--target needs a name}"); shift ;;
+        -*) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
+        *) build_dir=$1 ;;
+    esac
+    shift
+done
+build_dir=${build_dir:-build}
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
     if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
         missing+=("$p")
     fi
@@ -29,6 +76,5 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-build_dir=${1:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
+cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

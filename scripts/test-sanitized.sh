@@ -2,16 +2,16 @@
 # The test suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset,
 # clang), then a short seeded run of each libFuzzer target. Any sanitizer report, leak or
 # fuzzer finding fails a test and so the run.
-# Usage: scripts/test-sanitized.sh   (after scripts/setup.sh has installed clang)
+# Usage: scripts/test-sanitized.sh   (after scripts/setup.sh --tests has installed clang)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset asan >/dev/null
-cmake --build --preset asan --parallel "$(nproc)"
+cmake --build --preset asan --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 # The package tests only pack and install a build; they say nothing about a sanitized one.
 # The end-to-end tests stay: they run the sanitized program itself under a private X server.
-ctest --preset asan --parallel "$(nproc)" --label-exclude 'package|fuzz'
+ctest --preset asan --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --label-exclude 'package|fuzz'
 
 # The fuzzers side by side, each for SINPLOT_FUZZ_SECONDS (20 s by default).
 ctest --preset asan --parallel 3 --label-regex fuzz
