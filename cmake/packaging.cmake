@@ -18,6 +18,24 @@ install(FILES ${sinplot_data}/${SINPLOT_APP_ID}.svg
 install(FILES ${PROJECT_BINARY_DIR}/data/${SINPLOT_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The licence, the changelog and the manual page, where Debian keeps them. Man and the package
+# tools expect the last two compressed; -n leaves out name and time, so the build reproduces.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(sinplot_docs ${PROJECT_BINARY_DIR}/docs)
+add_custom_command(OUTPUT ${sinplot_docs}/sinplot.1.gz ${sinplot_docs}/changelog.Debian.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/sinplot.1 ${sinplot_docs}/sinplot.1
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/changelog ${sinplot_docs}/changelog.Debian
+    COMMAND ${GZIP_PROGRAM} -9nf ${sinplot_docs}/sinplot.1 ${sinplot_docs}/changelog.Debian
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/sinplot.1 ${PROJECT_SOURCE_DIR}/docs/changelog
+    COMMENT "Compressing the manual page and the changelog"
+    VERBATIM)
+add_custom_target(sinplot_docs ALL DEPENDS ${sinplot_docs}/sinplot.1.gz ${sinplot_docs}/changelog.Debian.gz)
+install(FILES ${sinplot_docs}/sinplot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${sinplot_docs}/changelog.Debian.gz ${sinplot_docs}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${sinplot_data}/sinplot.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME sinplot)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sinplot)
 set(CPACK_PACKAGE_VENDOR "The sinplot developers")
@@ -30,6 +48,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "which the function is computed; the chart zooms and scrolls with the mouse."
     "The interface is in Russian.")
 set(CPACK_STRIP_FILES ON)
+# Whatever the packager's umask, directories are 0755 and the control files 0644 or 0755.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
@@ -41,5 +63,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation | fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+
+# Debian's machine-readable copyright file, with the licence text taken from LICENSE (without
+# its title and copyright line, which the file's own fields carry): continuation lines start
+# with a space, and an empty line is written " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
+string(REGEX REPLACE "^MIT License\n+Copyright [^\n]*\n+" "" license_text "${license_text}")
+string(STRIP "${license_text}" license_text)
+string(REGEX REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REGEX REPLACE "\n" "\n " SINPLOT_LICENSE_TEXT " ${license_text}")
+configure_file(${PROJECT_SOURCE_DIR}/docs/copyright.in ${sinplot_docs}/copyright @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
 include(CPack)

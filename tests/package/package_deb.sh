@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch root (never into the machine's own
-# system), checks its control fields and files, then starts the unpacked program on a private
+# Builds the Debian package, has lintian check it (any error or warning fails), unpacks it
+# into a scratch root (never into the machine's own system), checks its control fields and
+# files, then starts the unpacked program on a private
 # X server against the system's Qt, finds its window and closes it as a window manager would.
 # Usage: package_deb.sh BUILD-DIR APP-ID EXECUTABLE VERSION CAPTION CLOSE-WINDOW-TOOL
 set -euo pipefail
@@ -9,7 +10,8 @@ build=$1 appId=$2 executable=$3 version=$4 caption=$5
 export X11_CLOSE_HELPER=$6
 source "$(dirname "$0")/../e2e/x11_session.sh"
 
-for tool in cpack dpkg-deb Xvfb xdotool xprop; do
+# cpack's Debian generator needs file(1) to find the binaries dpkg-shlibdeps reads.
+for tool in cpack dpkg-deb file lintian Xvfb xdotool xprop; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
         exit 77
@@ -36,6 +38,15 @@ debs=("$scratch"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb, got: ${debs[*]}"; exit 1; }
 deb=${debs[0]}
 
+# What Debian's own archive checks would say. Infos are shown, not failed, except lintian's
+# hardening tags: it reports a binary built without the flags of dpkg-buildflags only as infos.
+if lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1; then
+    [ -s "$scratch/lintian.log" ] && { echo "lintian's notes:"; cat "$scratch/lintian.log"; }
+    grep -qE '^I: [^ ]+ hardening-' "$scratch/lintian.log" && Fail "the program lacks hardening flags (the hardening- notes above)"
+else
+    Fail "lintian rejects the package:"$'\n'"$(cat "$scratch/lintian.log")"
+fi
+
 while IFS='|' read -r field value; do
     [ "$(dpkg-deb -f "$deb" "$field")" = "$value" ] || Fail "$field is '$(dpkg-deb -f "$deb" "$field")', expected '$value'"
 done <<TABLE
@@ -59,10 +70,17 @@ done
 root=$scratch/root
 dpkg -x "$deb" "$root"
 expected=$(printf '%s\n' "usr/bin/$executable" "usr/share/applications/$appId.desktop" \
-    "usr/share/icons/hicolor/scalable/apps/$appId.svg" "usr/share/metainfo/$appId.metainfo.xml" | sort)
+    "usr/share/icons/hicolor/scalable/apps/$appId.svg" "usr/share/metainfo/$appId.metainfo.xml" \
+    "usr/share/man/man1/$executable.1.gz" "usr/share/doc/$executable/copyright" \
+    "usr/share/doc/$executable/changelog.Debian.gz" "usr/share/lintian/overrides/$executable" | sort)
 actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || Fail "packaged files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$root/usr/bin/$executable" ] || { Fail "usr/bin/$executable is not executable"; exit 1; }
+
+# The changelog's newest entry is this very package, so a version bump must add an entry.
+changelogVersion=$(zcat "$root/usr/share/doc/$executable/changelog.Debian.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')
+[ "$changelogVersion" = "$version-1" ] ||
+    Fail "the changelog's newest entry is '$changelogVersion', the package is $version-1"
 
 x11_start
 mkdir -m 700 "$scratch/runtime"

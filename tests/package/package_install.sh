@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix, then checks where the files land, that the desktop
 # entry and the AppStream metadata pass their validators, and that they agree with each other.
-# Usage: package_install.sh BUILD-DIR APP-ID EXECUTABLE
+# The embedded window icon must still be a rendering of the installed SVG.
+# Usage: package_install.sh SOURCE-DIR BUILD-DIR APP-ID EXECUTABLE
 set -euo pipefail
 export LC_ALL=C.UTF-8
-build=$1 appId=$2 executable=$3
+source=$1 build=$2 appId=$3 executable=$4
 
-for tool in desktop-file-validate appstreamcli rsvg-convert readelf; do
+for tool in desktop-file-validate appstreamcli rsvg-convert readelf compare; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
         exit 77
@@ -25,9 +26,12 @@ desktop=$prefix/share/applications/$appId.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/$appId.svg
 metainfo=$prefix/share/metainfo/$appId.metainfo.xml
 
-# Nothing but these four files, each in the place desktops and software centres look.
+# Nothing but these files, each in the place desktops, software centres, man and the package
+# tools look.
 expected=$(printf '%s\n' "bin/$executable" "share/applications/$appId.desktop" \
-    "share/icons/hicolor/scalable/apps/$appId.svg" "share/metainfo/$appId.metainfo.xml" | sort)
+    "share/icons/hicolor/scalable/apps/$appId.svg" "share/metainfo/$appId.metainfo.xml" \
+    "share/man/man1/$executable.1.gz" "share/doc/$executable/copyright" \
+    "share/doc/$executable/changelog.Debian.gz" "share/lintian/overrides/$executable" | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || Fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$prefix/bin/$executable" ] || Fail "bin/$executable is not executable"
@@ -41,6 +45,20 @@ validation=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$validation" ] ||
     Fail "desktop-file-validate: $validation"
 appstreamcli validate --no-net --strict "$metainfo" || Fail "appstreamcli rejects the metadata"
 rsvg-convert --width 16 --height 16 --output "$scratch/icon.png" "$icon" || Fail "the icon does not render"
+# The window icon is the PNG kept beside the SVG (scripts/render-icon.sh): a changed SVG with a
+# stale PNG would give the window another picture than the menu. A renderer of another version
+# may shade an edge pixel differently, hence the small tolerance.
+rsvg-convert --width 128 --height 128 --output "$scratch/icon128.png" "$icon"
+differing=$(compare -metric AE -fuzz 5% "$scratch/icon128.png" "$source/data/$appId.png" null: 2>&1) || true
+[ "$differing" -le 50 ] 2>/dev/null ||
+    Fail "data/$appId.png is not the SVG's rendering ($differing pixels differ): run scripts/render-icon.sh"
+
+# The copyright file carries LICENSE's terms word for word, in Debian's indented form.
+copyright=$prefix/share/doc/$executable/copyright
+licenseTerms=$(sed '1,/^Copyright/d' "$source/LICENSE" | sed '/./,$!d')
+copyrightTerms=$(tac "$copyright" | sed '/^License: /q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')
+[ "$copyrightTerms" = "$licenseTerms" ] ||
+    Fail "the copyright file's licence differs from LICENSE:"$'\n'"$(diff <(echo "$licenseTerms") <(echo "$copyrightTerms") || true)"
 
 # The entry's own keys (the file has the one group, so the first match is that group's).
 DesktopKey() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
@@ -67,7 +85,10 @@ done <<TABLE
 <launchable type="desktop-id">$appId.desktop</launchable>
 <binary>$executable</binary>
 <name xml:lang="ru">График функции</name>
-<project_license>LicenseRef-proprietary</project_license>
+<metadata_license>MIT</metadata_license>
+<project_license>MIT</project_license>
+<developer_name>The sinplot developers</developer_name>
+<caption>
 TABLE
 grep -q '@[A-Z_]*@' "$metainfo" && Fail "metainfo holds an unreplaced @VARIABLE@"
 
