@@ -22,11 +22,11 @@ install(FILES ${PROJECT_BINARY_DIR}/data/${SINPLOT_APP_ID}.metainfo.xml
 # tools expect the last two compressed; -n leaves out name and time, so the build reproduces.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(sinplot_docs ${PROJECT_BINARY_DIR}/docs)
+configure_file(${PROJECT_SOURCE_DIR}/docs/sinplot.1.in ${sinplot_docs}/sinplot.1 @ONLY)
 add_custom_command(OUTPUT ${sinplot_docs}/sinplot.1.gz ${sinplot_docs}/changelog.Debian.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/sinplot.1 ${sinplot_docs}/sinplot.1
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/changelog ${sinplot_docs}/changelog.Debian
-    COMMAND ${GZIP_PROGRAM} -9nf ${sinplot_docs}/sinplot.1 ${sinplot_docs}/changelog.Debian
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/sinplot.1 ${PROJECT_SOURCE_DIR}/docs/changelog
+    COMMAND ${GZIP_PROGRAM} -9nkf ${sinplot_docs}/sinplot.1 ${sinplot_docs}/changelog.Debian
+    DEPENDS ${sinplot_docs}/sinplot.1 ${PROJECT_SOURCE_DIR}/docs/changelog
     COMMENT "Compressing the manual page and the changelog"
     VERBATIM)
 add_custom_target(sinplot_docs ALL DEPENDS ${sinplot_docs}/sinplot.1.gz ${sinplot_docs}/changelog.Debian.gz)

@@ -13,7 +13,7 @@ source "$(dirname "$0")/../e2e/x11_session.sh"
 # cpack's Debian generator needs file(1) to find the binaries dpkg-shlibdeps reads.
 for tool in cpack dpkg-deb file lintian Xvfb xdotool xprop; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+        echo "SKIP: $tool is not installed (scripts/setup.sh --tests installs it)"
         exit 77
     fi
 done

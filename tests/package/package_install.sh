@@ -9,7 +9,7 @@ source=$1 build=$2 appId=$3 executable=$4
 
 for tool in desktop-file-validate appstreamcli rsvg-convert readelf compare; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+        echo "SKIP: $tool is not installed (scripts/setup.sh --tests installs it)"
         exit 77
     fi
 done
