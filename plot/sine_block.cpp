@@ -15,17 +15,18 @@ double NearMultipleOfPiSine(double x) { return static_cast<double>(std::sin(stat
 
 namespace {
 
-__m128d SineOf(__m128d x)
+// SLEEF's sine y of x, brought to the kernel's rules. The caller loads x again after the call
+// rather than keep it: the call may clobber every vector register, so anything kept across it
+// is spilled.
+inline __m128d Adjusted(__m128d x, __m128d y)
 {
     using sine_block_detail::NearMultipleOfPiRatio;
-    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
-    // An ordered compare, so that NaN is not taken for a far argument.
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d magnitude = _mm_andnot_pd(signBit, x);
+    // Ordered compares, so that NaN is neither far nor near.
     const __m128d far = _mm_cmpge_pd(magnitude, _mm_set1_pd(0x1p63));
-    const __m128d nan = _mm_cmpunord_pd(x, x);
-    // SLEEF's entry point picks its best two-lane code for this processor.
-    __m128d y = Sleef_sind2_u10(x);
-    const __m128d near = _mm_andnot_pd(
-        far, _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), y), _mm_mul_pd(magnitude, _mm_set1_pd(NearMultipleOfPiRatio))));
+    const __m128d near =
+        _mm_andnot_pd(far, _mm_cmplt_pd(_mm_andnot_pd(signBit, y), _mm_mul_pd(magnitude, _mm_set1_pd(NearMultipleOfPiRatio))));
     if (const int lanes = _mm_movemask_pd(near)) [[unlikely]] {
         alignas(16) double xs[2];
         alignas(16) double ys[2];
@@ -38,8 +39,8 @@ __m128d SineOf(__m128d x)
         y = _mm_load_pd(ys);
     }
     y = _mm_andnot_pd(far, y);
-    // SLEEF gives every NaN the sign bit; std::sin hands the argument back. SSE2 has no
-    // blend.
+    // SLEEF gives every NaN the sign bit; std::sin hands the argument back.
+    const __m128d nan = _mm_cmpunord_pd(x, x);
     return _mm_or_pd(_mm_and_pd(nan, x), _mm_andnot_pd(nan, y));
 }
 
@@ -47,14 +48,18 @@ void SineBlockSse2(const double *x, double *y, std::size_t count)
 {
     constexpr std::size_t Lanes = 2;
     std::size_t i = 0;
-    for (; i + Lanes <= count; i += Lanes)
-        _mm_storeu_pd(y + i, SineOf(_mm_loadu_pd(x + i)));
+    for (; i + Lanes <= count; i += Lanes) {
+        // SLEEF's entry point picks its best two-lane code for this processor.
+        const __m128d sine = Sleef_sind2_u10(_mm_loadu_pd(x + i));
+        _mm_storeu_pd(y + i, Adjusted(_mm_loadu_pd(x + i), sine));
+    }
     if (i < count) {
         // The tail goes through the same vector code, so that a value's sine does not depend
         // on where in a block it falls.
-        double lanes[Lanes] = {};
+        alignas(16) double lanes[Lanes] = {};
         std::copy(x + i, x + count, lanes);
-        _mm_storeu_pd(lanes, SineOf(_mm_loadu_pd(lanes)));
+        const __m128d sine = Sleef_sind2_u10(_mm_load_pd(lanes));
+        _mm_store_pd(lanes, Adjusted(_mm_load_pd(lanes), sine));
         std::copy(lanes, lanes + (count - i), y + i);
     }
 }
