@@ -56,6 +56,9 @@ void SineVectorFloor(benchmark::State &state)
 {
     const double step = StepForPoints(state.range(0));
     Arrays arrays(state.range(0));
+    double *const xs = arrays.Xs.data();
+    double *const ys = arrays.Ys.data();
+    const std::size_t room = arrays.Xs.size();
     std::size_t n = 0;
     for (auto _ : state) {
         n = 0;
@@ -63,13 +66,14 @@ void SineVectorFloor(benchmark::State &state)
         bool last = false;
         while (!last) {
             const std::size_t start = n;
-            const std::size_t end = std::min(arrays.Xs.size(), start + SineBlockSize);
+            const std::size_t end = std::min(room, start + SineBlockSize);
             do {
-                arrays.Xs[n++] = x;
+                xs[n++] = x;
                 x += step;
-                last = x > XMax || n == arrays.Xs.size();
+                last = x > XMax;
             } while (!last && n < end);
-            SineBlock(arrays.Xs.data() + start, arrays.Ys.data() + start, n - start);
+            last = last || n == room;
+            SineBlock(xs + start, ys + start, n - start);
         }
         Finish(state, arrays, n);
     }
