@@ -1,8 +1,10 @@
 #pragma once
 
 #include "errors.h"
+#include "sine_block.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -20,28 +22,56 @@ std::int64_t PlannedSampleCount(double xmin, double xmax, double step);
 template <class Consumer>
 void SampleSine(double xmin, double xmax, double step, Consumer &&consumer);
 
+// The same walk handed over a block at a time: consumer(xs, ys, count) for up to
+// SineBlockSize points, in order; the arrays are valid only during the call.
+template <class BlockConsumer>
+void SampleSineBlocks(double xmin, double xmax, double step, BlockConsumer &&consumer);
+
+// Small enough that a block's x and y (8 KiB) stay in the first-level cache, large enough
+// that a handover and a kernel call per block cost next to nothing per point.
+inline constexpr std::size_t SineBlockSize = 512;
+
 // ---- implementation ----
 
 namespace sine_sampler_detail {
 [[noreturn]] void ThrowOverflow();
-
-// Arguments of 2^63 and beyond are outside the range the sine is computed for: they give 0.
-inline double SineOf(double x) { return std::fabs(x) >= 0x1p63 ? 0.0 : std::sin(x); }
 }
 
 template <class Consumer>
 void SampleSine(double xmin, double xmax, double step, Consumer &&consumer)
 {
+    SampleSineBlocks(xmin, xmax, step, [&consumer](const double *xs, const double *ys, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            consumer(xs[i], ys[i]);
+    });
+}
+
+template <class BlockConsumer>
+void SampleSineBlocks(double xmin, double xmax, double step, BlockConsumer &&consumer)
+{
     // The guard refuses every walk that would not end; the countdown only backs it up, so
     // that the loop can never run past the count it was planned for.
     std::int64_t remaining = PlannedSampleCount(xmin, xmax, step);
+    double xs[SineBlockSize];
+    double ys[SineBlockSize];
     double x = xmin;
-    for (;;) {
-        consumer(std::as_const(x), sine_sampler_detail::SineOf(x));
-        x += step;
-        if (!std::isfinite(x)) [[unlikely]]
-            sine_sampler_detail::ThrowOverflow();
-        if (x > xmax || --remaining == 0)
-            break;
+    bool overflow = false;
+    bool last = false;
+    while (!last) {
+        // x walks on its own first: the sine of the whole block then runs on the vector unit.
+        std::size_t count = 0;
+        do {
+            xs[count++] = x;
+            x += step;
+            if (!std::isfinite(x)) [[unlikely]]
+                overflow = last = true;
+            else if (x > xmax || --remaining == 0)
+                last = true;
+        } while (!last && count < SineBlockSize);
+        SineBlock(xs, ys, count);
+        consumer(static_cast<const double *>(xs), static_cast<const double *>(ys), count);
     }
+    // Only now: the consumer holds every point before the advance that overflowed.
+    if (overflow)
+        sine_sampler_detail::ThrowOverflow();
 }

@@ -63,7 +63,7 @@ done
 # Every package the program needs at run time, by name: the libraries it links to, and what Qt
 # and the window load while running (Debian ships the X11 platform plugin on its own).
 dependsNames=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g')
-for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libsleef3 qt6-qpa-plugins fonts-liberation; do
     grep -qx "$package" <<<"$dependsNames" || Fail "Depends lacks $package: $(dpkg-deb -f "$deb" Depends)"
 done
 

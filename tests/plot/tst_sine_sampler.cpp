@@ -1,5 +1,6 @@
 #include "errors.h"
 #include "number_separators.h"
+#include "sine_reference.h"
 #include "sine_sampler.h"
 
 #include <QTest>
@@ -27,6 +28,7 @@ private slots:
     void PlannedCountIsExact();
     void WalkWithinLimitIsAllowed_data();
     void WalkWithinLimitIsAllowed();
+    void BlocksJoinToTheWalk();
 };
 
 namespace {
@@ -90,7 +92,7 @@ void tst_SineSampler::StartUpWalk()
     QCOMPARE(xs.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         QCOMPARE(Bits(points[i].X), Bits(xs[i]));
-        QCOMPARE(Bits(points[i].Y), Bits(std::sin(xs[i])));
+        QVERIFY(UlpDistance(points[i].Y, ReferenceSine(xs[i])) <= 1);
     }
     QCOMPARE(Bits(points.front().X), Bits(-6.28318530717959));
     QVERIFY(std::fabs(points.back().X - 6.276814692820231) < 1e-12);
@@ -129,9 +131,12 @@ void tst_SineSampler::OnePoint()
     const std::vector<Point> points = Sample(xmin, xmax, step);
     QCOMPARE(points.size(), std::size_t(1));
     QCOMPARE(Bits(points[0].X), Bits(xmin));
-    QCOMPARE(Bits(points[0].Y), Bits(zeroSine ? 0.0 : std::sin(xmin)));
-    if (!zeroSine)
+    if (zeroSine) {
+        QCOMPARE(Bits(points[0].Y), Bits(0.0));
+    } else {
+        QVERIFY(UlpDistance(points[0].Y, ReferenceSine(xmin)) <= 1);
         QVERIFY(points[0].Y != 0);
+    }
 }
 
 void tst_SineSampler::OverflowKeepsEarlierPoints_data()
@@ -146,6 +151,8 @@ void tst_SineSampler::OverflowKeepsEarlierPoints_data()
     QTest::newRow("xmax at the top") << 1.6e308 << DBL_MAX << 0.05e308 << 4;
     // Moving away from xmax still ends, once x overflows at the bottom.
     QTest::newRow("step down overflows after 18 points") << 0.0 << 1.0 << -1e307 << 18;
+    // Points are computed a block at a time: the part block before the overflow still comes.
+    QTest::newRow("overflow after 998 points") << 0.8e308 << DBL_MAX << 1e305 << 998;
 }
 
 void tst_SineSampler::OverflowKeepsEarlierPoints()
@@ -278,6 +285,13 @@ void tst_SineSampler::PlannedCountIsExact_data()
     QTest::newRow("1.5 spacing ties from odd") << 1 + unit << 1 + 1000 * unit << 1.5 * unit;
     QTest::newRow("1.5 spacing into a coarser binade") << 2 - 100 * unit << 2 + 1000 * unit << 1.5 * unit;
     QTest::newRow("tie moves into a finer binade") << -(0x1p52 + 1) << -0x1p52 + 2 << 0.5;
+
+    // Points are computed a block at a time: walks that end on either side of a block's edge.
+    const double blockEnd = double(SineBlockSize - 1);
+    QTest::newRow("one block less one point") << 0.0 << blockEnd - 1 << 1.0;
+    QTest::newRow("one block exactly") << 0.0 << blockEnd << 1.0;
+    QTest::newRow("one block and one point") << 0.0 << blockEnd + 1 << 1.0;
+    QTest::newRow("two blocks exactly") << 0.0 << 2 * blockEnd + 1 << 1.0;
 }
 
 // The guard's count is the walk's, so a build reserves exactly what it delivers.
@@ -318,6 +332,28 @@ void tst_SineSampler::WalkWithinLimitIsAllowed()
     const std::int64_t walked = WalkedCount(xmin, xmax, step);
     QVERIFY(walked <= MaxSamplePoints);
     QCOMPARE(PlannedSampleCount(xmin, xmax, step), walked);
+}
+
+// The blocks a build can append whole are the walk cut into pieces, none empty or too long.
+void tst_SineSampler::BlocksJoinToTheWalk()
+{
+    const double xmin = -6.28318530717959, xmax = 6.28318530717959, step = 0.01;
+    std::vector<Point> points;
+    std::vector<std::size_t> sizes;
+    SampleSineBlocks(xmin, xmax, step, [&](const double *xs, const double *ys, std::size_t count) {
+        sizes.push_back(count);
+        for (std::size_t i = 0; i < count; ++i)
+            points.push_back({xs[i], ys[i]});
+    });
+
+    const std::vector<double> xs = ExpectedXs(xmin, xmax, step);
+    QCOMPARE(points.size(), xs.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        QCOMPARE(Bits(points[i].X), Bits(xs[i]));
+        QVERIFY(UlpDistance(points[i].Y, ReferenceSine(xs[i])) <= 1);
+    }
+    for (std::size_t size : sizes)
+        QVERIFY(size >= 1 && size <= SineBlockSize);
 }
 
 QTEST_APPLESS_MAIN(tst_SineSampler)

@@ -13,6 +13,7 @@
 #include "main_window.h"
 #include "number_separators.h"
 #include "reference_parse.h"
+#include "sine_reference.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -737,9 +738,10 @@ private:
                 return Fail(QStringLiteral("points from %1 to %2, model %3 to %4")
                                 .arg(Text17(series.X(0)), Text17(series.X(series.Count() - 1)), Text17(model_.FirstX),
                                      Text17(model_.LastX)));
+            // the sine is computed on the vector unit, within 1 ulp of the correctly rounded one
             const double x = series.X(0);
-            const double y = std::fabs(x) >= 0x1p63 ? 0.0 : std::sin(x);
-            if (Bits(series.Y(0)) != Bits(y))
+            const double y = ReferenceSine(x);
+            if (std::isnan(series.Y(0)) || UlpDistance(series.Y(0), y) > 1)
                 return Fail(QStringLiteral("first point's y %1, sine %2").arg(Text17(series.Y(0)), Text17(y)));
         }
 

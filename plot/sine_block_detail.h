@@ -1,0 +1,22 @@
+#pragma once
+
+// Shared by the two files of the sine kernel; sine_block_avx.cpp is built for AVX, so what
+// it includes from here must stay plain declarations and constants.
+
+#include <cstddef>
+
+namespace sine_block_detail {
+
+// SLEEF's sine loses accuracy where x lies within about |x|·2^-83 of a multiple of π (seen
+// for 2^33 ≤ |x| < 2^47, by up to thousands of ulps). A sine below |x|·NearMultipleOfPiRatio
+// is therefore taken again in extended precision; the 13 bits of margin cost nothing, as
+// arguments that close to a multiple of π are rare.
+inline constexpr double NearMultipleOfPiRatio = 0x1p-70;
+
+// The sine in extended precision, rounded to a double: glibc's long double sine reduces the
+// argument by π with enough bits for any double.
+double NearMultipleOfPiSine(double x);
+
+void SineBlockAvx(const double *x, double *y, std::size_t count);
+
+}  // namespace sine_block_detail

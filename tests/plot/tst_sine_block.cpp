@@ -1,0 +1,299 @@
+#include "sine_block.h"
+#include "sine_reference.h"
+
+#include <QTest>
+
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+class tst_SineBlock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void CorrectlyRoundedWithinOneUlp_data();
+    void CorrectlyRoundedWithinOneUlp();
+    void SearchedHardArguments();
+    void RuleResults_data();
+    void RuleResults();
+    void RandomArguments();
+    void TouchesOnlyCount_data();
+    void TouchesOnlyCount();
+};
+
+namespace {
+
+quint64 Bits(double v) { return std::bit_cast<quint64>(v); }
+
+QByteArray HexText(double v)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), std::fabs(v), std::chars_format::hex).ptr;
+    return (std::signbit(v) ? "-0x" : "0x") + QByteArray(text.data(), end - text.data());
+}
+
+std::vector<SineVectorUnit> Units()
+{
+    std::vector<SineVectorUnit> units;
+    for (SineVectorUnit unit : {SineVectorUnit::Sse2, SineVectorUnit::Avx}) {
+        if (HasVectorUnit(unit))
+            units.push_back(unit);
+    }
+    return units;
+}
+
+const char *UnitName(SineVectorUnit unit) { return unit == SineVectorUnit::Avx ? "AVX" : "SSE2"; }
+
+// The sine of x computed at each place of a block of seven on each unit: every place of a
+// four- and a two-lane vector and of both tails.
+std::vector<double> SinesEverywhere(double x)
+{
+    constexpr std::size_t Count = 7;
+    std::vector<double> sines;
+    for (SineVectorUnit unit : Units()) {
+        for (std::size_t place = 0; place < Count; ++place) {
+            std::array<double, Count> xs;
+            xs.fill(0.5);
+            xs[place] = x;
+            std::array<double, Count> ys{};
+            SineBlock(xs.data(), ys.data(), Count, unit);
+            sines.push_back(ys[place]);
+        }
+    }
+    return sines;
+}
+
+// Arguments where a search among the doubles closest to multiples of π, over every binade up
+// to 2^63, found SLEEF's sine or std::sin more than 1 ulp from the correctly rounded value.
+const double SearchedArguments[] = {
+    0x1.b951f1572eba5p+26, 0x1.074cfe0993235p+33, 0x1.5c9508c58aafap+33, 0x1.b1dd1381823bfp+33,
+    0x1.03928f1ebce42p+34, 0x1.b1dd1381823bfp+34, 0x1.3013cbf223c9ep+35, 0x1.de5e5054e921bp+35,
+    0x1.46546a5bd73ccp+36, 0x1.de5e5054e921bp+36, 0x1.3b341b26fd835p+37, 0x1.de5e5054e921bp+37,
+    0x1.3b341b26fd835p+38, 0x1.8cc935bdf3528p+38, 0x1.de5e5054e921bp+38, 0x1.17f9b575ef787p+39,
+    0x1.698ed00ce547ap+39, 0x1.bb23eaa3db16dp+39, 0x1.065c829d68730p+40, 0x1.bb23eaa3db16dp+40,
+    0x1.37f5a95526dd5p+41, 0x1.bb23eaa3db16dp+41, 0x1.37f5a95526dd5p+42, 0x1.798cc9fc80fa1p+42,
+    0x1.bb23eaa3db16dp+42, 0x1.fcbb0b4b35339p+42, 0x1.172a190179cefp+43, 0x1.37f5a95526dd5p+43,
+    0x1.58c139a8d3ebbp+43, 0x1.798cc9fc80fa1p+43, 0x1.9a585a502e087p+43, 0x1.bb23eaa3db16dp+43,
+    0x1.dbef7af788253p+43, 0x1.fcbb0b4b35339p+43, 0x1.06c450d7a347cp+44, 0x1.172a190179cefp+44,
+    0x1.278fe12b50562p+44, 0x1.37f5a95526dd5p+44, 0x1.485b717efd648p+44, 0x1.58c139a8d3ebbp+44,
+    0x1.692701d2aa72ep+44, 0x1.798cc9fc80fa1p+44, 0x1.89f2922657814p+44, 0x1.9a585a502e087p+44,
+    0x1.aabe227a048fap+44, 0x1.bb23eaa3db16dp+44, 0x1.cb89b2cdb19e0p+44, 0x1.dbef7af788253p+44,
+    0x1.ec5543215eac6p+44, 0x1.fcbb0b4b35339p+44, 0x1.069069ba85dd6p+45, 0x1.16f631e45c649p+45,
+    0x1.275bfa0e32ebcp+45, 0x1.37c1c2380972fp+45, 0x1.48278a61dffa2p+45, 0x1.588d528bb6815p+45,
+    0x1.68f31ab58d088p+45, 0x1.7958e2df638fbp+45, 0x1.89beab093a16ep+45, 0x1.9a247333109e1p+45,
+    0x1.aa8a3b5ce7254p+45, 0x1.baf00386bdac7p+45, 0x1.cb55cbb09433ap+45, 0x1.dbbb93da6abadp+45,
+    0x1.ec215c0441420p+45, 0x1.fc87242e17c93p+45, 0x1.0676762bf7283p+46, 0x1.16dc3e55cdaf6p+46,
+    0x1.2742067fa4369p+46, 0x1.37a7cea97abdcp+46, 0x1.480d96d35144fp+46, 0x1.58735efd27cc2p+46,
+    0x1.68d92726fe535p+46, 0x1.793eef50d4da8p+46, 0x1.89a4b77aab61bp+46, 0x1.9a0a7fa481e8ep+46,
+    0x1.aa7047ce58701p+46, 0x1.bad60ff82ef74p+46, 0x1.cb3bd822057e7p+46, 0x1.dba1a04bdc05ap+46,
+    0x1.ec076875b28cdp+46, 0x1.fc6d309f89140p+46, 0x1.0e9c60799b113p+47, 0x1.1f0228a371986p+47,
+    0x1.2f67f0cd481f9p+47, 0x1.3fcdb8f71ea6cp+47, 0x1.50338120f52dfp+47, 0x1.6099494acbb52p+47,
+    0x1.70ff1174a23c5p+47, 0x1.8164d99e78c38p+47, 0x1.91caa1c84f4abp+47, 0x1.a23069f225d1ep+47,
+    0x1.b296321bfc591p+47, 0x1.c2fbfa45d2e04p+47, 0x1.d361c26fa9677p+47, 0x1.e3c78a997feeap+47,
+    0x1.f42d52c35675dp+47, 0x1.02498d76967e8p+48, 0x1.12af55a06d05bp+48, 0x1.23151dca438cep+48,
+    0x1.337ae5f41a141p+48, 0x1.43e0ae1df09b4p+48, 0x1.54467647c7227p+48, 0x1.64ac3e719da9ap+48,
+    0x1.7512069b7430dp+48, 0x1.7512069b7430dp+49, 0x1.13b412ea2182dp+50, 0x1.7512069b7430dp+50,
+};
+
+}  // namespace
+
+void tst_SineBlock::initTestCase()
+{
+    for (SineVectorUnit unit : Units())
+        qInfo("vector unit %s", UnitName(unit));
+}
+
+void tst_SineBlock::CorrectlyRoundedWithinOneUlp_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("correctlyRounded");   // taken to 3000 bits and rounded once
+
+    // The doubles closest to multiples of π, where the reduction by π decides every bit:
+    // the closest in a few binades, and the closest of all below 2^63.
+    QTest::newRow("closest to pi") << 0x1.921fb54442d18p+1 << 0x1.1a62633145c07p-53;
+    QTest::newRow("closest to 2pi") << 0x1.921fb54442d18p+2 << -0x1.1a62633145c07p-52;
+    QTest::newRow("next above 2pi") << 0x1.921fb54442d19p+2 << 0x1.72cece675d1fdp-51;
+    QTest::newRow("closest to 559 pi") << 0x1.b7099e6806f3cp+10 << 0x1.139ad312e9e61p-50;
+    QTest::newRow("closest to 409102 pi") << 0x1.39c6fd67805a7p+20 << -0x1.988efe18ff83fp-53;
+    QTest::newRow("closest to 589201344 pi") << 0x1.b951f1572eba5p+30 << -0x1.f54f5227a4e84p-53;
+    QTest::newRow("closest to 358682241669 pi") << 0x1.065c829d68730p+40 << 0x1.14e87fd83e16cp-55;
+    QTest::newRow("closest to 522276822813652 pi") << 0x1.7512069b7430dp+50 << -0x1.61c21d74e1f63p-53;
+    QTest::newRow("closest to 1952799169684491 pi") << 0x1.5cba89af1f855p+52 << 0x1.b5ebde2aae00bp-54;
+    QTest::newRow("closest to 77157809936388821 pi") << 0x1.ae9608c734e12p+57 << 0x1.81ebac224221dp-53;
+    QTest::newRow("closest to 169529088865543219 pi") << 0x1.d909402204d9cp+58 << -0x1.0a2c30d2d590dp-51;
+    QTest::newRow("closest to 2590757669906566888 pi") << 0x1.c3cfa4749cdd7p+62 << 0x1.24d96b06d1ff9p-50;
+    QTest::newRow("closest to -2590757669906566888 pi") << -0x1.c3cfa4749cdd7p+62 << -0x1.24d96b06d1ff9p-50;
+
+    // Near an odd multiple of π/2 the sine rounds to 1 from just below it.
+    QTest::newRow("closest to pi/2") << 0x1.921fb54442d18p+0 << 1.0;
+
+    // Large arguments below the 2^63 cut.
+    QTest::newRow("largest below 2^63") << 0x1.fffffffffffffp+62 << 0x1.fa7299b17573dp-1;
+    QTest::newRow("1e18") << 1e18 << -0x1.fc66798d05d2ep-1;
+    QTest::newRow("1e6") << 1e6 << -0x1.6664b2568d867p-2;
+    QTest::newRow("0.5") << 0.5 << 0x1.eaee8744b05f0p-2;
+
+    // Small arguments, where the sine is x itself once x³/6 is below half an ulp.
+    QTest::newRow("2^-26") << 0x1p-26 << 0x1p-26;
+    QTest::newRow("1e-8") << 1e-8 << 1e-8;
+    QTest::newRow("smallest normal") << DBL_MIN << DBL_MIN;
+    QTest::newRow("largest subnormal") << 0x0.fffffffffffffp-1022 << 0x0.fffffffffffffp-1022;
+    QTest::newRow("smallest subnormal") << 0x0.0000000000001p-1022 << 0x0.0000000000001p-1022;
+    QTest::newRow("minus smallest subnormal") << -0x0.0000000000001p-1022 << -0x0.0000000000001p-1022;
+}
+
+void tst_SineBlock::CorrectlyRoundedWithinOneUlp()
+{
+    QFETCH(double, x);
+    QFETCH(double, correctlyRounded);
+
+    for (double y : SinesEverywhere(x))
+        QVERIFY2(UlpDistance(y, correctlyRounded) <= 1, HexText(y).constData());
+    // The random arguments below are checked against this reference, so it must hold here.
+    QCOMPARE(Bits(ReferenceSine(x)), Bits(correctlyRounded));
+}
+
+void tst_SineBlock::SearchedHardArguments()
+{
+    quint64 worst = 0;
+    quint64 worstStd = 0;
+    for (double x : SearchedArguments) {
+        const double reference = ReferenceSine(x);
+        for (double y : SinesEverywhere(x)) {
+            QVERIFY2(UlpDistance(y, reference) <= 1, (HexText(x) + " gives " + HexText(y)).constData());
+            worst = std::max(worst, UlpDistance(y, reference));
+        }
+        worstStd = std::max(worstStd, UlpDistance(std::sin(x), reference));
+    }
+    qInfo("%zu arguments: at most %llu ulp from the reference; std::sin at most %llu",
+          std::size(SearchedArguments), worst, worstStd);
+}
+
+void tst_SineBlock::RuleResults_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("expected");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    // The sign of zero survives, as with std::sin.
+    QTest::newRow("+0") << 0.0 << 0.0;
+    QTest::newRow("-0") << -0.0 << -0.0;
+
+    // NaN comes back as it went in, sign and payload, as with std::sin.
+    QTest::newRow("NaN") << nan << nan;
+    QTest::newRow("-NaN") << -nan << -nan;
+    QTest::newRow("NaN with a payload") << std::bit_cast<double>(0x7ff8'0000'dead'beefull)
+                                        << std::bit_cast<double>(0x7ff8'0000'dead'beefull);
+
+    // From 2^63 on the sine is outside the range it is computed for: +0, whatever the sign.
+    QTest::newRow("2^63") << 0x1p63 << 0.0;
+    QTest::newRow("-2^63") << -0x1p63 << 0.0;
+    QTest::newRow("next above 2^63") << 0x1.0000000000001p63 << 0.0;
+    QTest::newRow("1e22") << 1e22 << 0.0;
+    QTest::newRow("1e300") << 1e300 << 0.0;
+    QTest::newRow("largest double") << DBL_MAX << 0.0;
+    QTest::newRow("minus largest double") << -DBL_MAX << 0.0;
+    QTest::newRow("infinity") << inf << 0.0;
+    QTest::newRow("minus infinity") << -inf << 0.0;
+}
+
+void tst_SineBlock::RuleResults()
+{
+    QFETCH(double, x);
+    QFETCH(double, expected);
+
+    for (double y : SinesEverywhere(x))
+        QCOMPARE(Bits(y), Bits(expected));
+}
+
+// A million arguments spread evenly over the exponents, from the subnormals to beyond 2^63.
+void tst_SineBlock::RandomArguments()
+{
+    bool seeded = false;
+    const quint32 given = quint32(qEnvironmentVariableIntValue("SINPLOT_SINE_SEED", &seeded));
+    const quint32 seed = seeded ? given : 20261223u;
+    qInfo("seed %u (replay: SINPLOT_SINE_SEED=%u)", seed, seed);
+
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int> exponent(-1075, 64);
+    std::uniform_int_distribution<quint64> significand(0, (quint64(1) << 53) - 1);
+    constexpr std::size_t Count = 1'000'000;
+    std::vector<double> xs(Count);
+    for (double &x : xs) {
+        x = std::ldexp(double(significand(random)), exponent(random) - 52);
+        if (random() & 1)
+            x = -x;
+    }
+
+    for (SineVectorUnit unit : Units()) {
+        std::vector<double> ys(Count);
+        // Blocks of an odd length, so that the tails are exercised too.
+        for (std::size_t i = 0; i < Count; i += 997)
+            SineBlock(xs.data() + i, ys.data() + i, std::min<std::size_t>(997, Count - i), unit);
+
+        quint64 worst = 0;
+        quint64 worstStd = 0;
+        std::size_t differFromStd = 0;
+        for (std::size_t i = 0; i < Count; ++i) {
+            const quint64 distance = UlpDistance(ys[i], ReferenceSine(xs[i]));
+            if (distance > 1)
+                QFAIL((HexText(xs[i]) + " gives " + HexText(ys[i]) + " on " + UnitName(unit)).constData());
+            worst = std::max(worst, distance);
+            const double scalar = std::fabs(xs[i]) >= 0x1p63 ? 0.0 : std::sin(xs[i]);
+            worstStd = std::max(worstStd, UlpDistance(ys[i], scalar));
+            differFromStd += Bits(ys[i]) != Bits(scalar);
+        }
+        qInfo("%s: at most %llu ulp from the reference, %llu from std::sin; %zu of %zu differ from std::sin",
+              UnitName(unit), worst, worstStd, differFromStd, Count);
+    }
+}
+
+void tst_SineBlock::TouchesOnlyCount_data()
+{
+    QTest::addColumn<int>("count");
+
+    // Every tail length of both vector widths, and none at all.
+    for (int count = 0; count <= 9; ++count)
+        QTest::addRow("%d values", count) << count;
+}
+
+// Each sine lands in its own place, nothing past count is written, and x may be y.
+void tst_SineBlock::TouchesOnlyCount()
+{
+    QFETCH(int, count);
+
+    const double untouched = std::bit_cast<double>(0x7ff4'0000'0000'1234ull);
+    for (SineVectorUnit unit : Units()) {
+        std::array<double, 12> xs;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            xs[i] = 0.25 * double(i + 1);
+        std::array<double, 12> ys;
+        ys.fill(untouched);
+        SineBlock(xs.data(), ys.data(), std::size_t(count), unit);
+
+        std::array<double, 12> inPlace = xs;
+        SineBlock(inPlace.data(), inPlace.data(), std::size_t(count), unit);
+
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            if (int(i) < count) {
+                QVERIFY2(UlpDistance(ys[i], ReferenceSine(xs[i])) <= 1, UnitName(unit));
+                QCOMPARE(Bits(inPlace[i]), Bits(ys[i]));
+            } else {
+                QCOMPARE(Bits(ys[i]), Bits(untouched));
+                QCOMPARE(Bits(inPlace[i]), Bits(xs[i]));
+            }
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_SineBlock)
+#include "tst_sine_block.moc"
