@@ -8,25 +8,56 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
 
-void InstallFontSubstitutes()
+namespace {
+
+// The gap the layout leaves between its longest captions and their fields.
+constexpr int CaptionFieldGap = 5;
+// A caption is made smaller down to this size before it is drawn narrower.
+constexpr int SmallestCaptionPixelSize = 8;
+
+// The form's font is "MS Sans Serif", which a Linux desktop lacks. Liberation Sans keeps the
+// metrics the layout was drawn for; DejaVu Sans, which every Debian desktop has, is the last
+// resort; both carry Cyrillic. A substitute is only used when the family itself is missing.
+QFont FormFont()
 {
-    // Liberation Sans keeps the metrics the layout was drawn for; DejaVu Sans is the last
-    // resort that every Debian desktop has, and both carry Cyrillic.
-    const QStringList sansWithCyrillic{u"Liberation Sans"_s, u"DejaVu Sans"_s};
-    QFont::insertSubstitutions(u"MS Sans Serif"_s, sansWithCyrillic);
-    QFont::insertSubstitutions(u"Arial"_s, sansWithCyrillic);
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(u"MS Sans Serif"_s, {u"Liberation Sans"_s, u"DejaVu Sans"_s});
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    // Pixel size, not points: the layout is in pixels at 96 dpi and must not follow the dpi a
+    // screen reports.
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    return font;
 }
 
-namespace {
+// The font a caption is drawn in so that it fits the room before its field: the form's own
+// when it fits, else a smaller size of it, and past the smallest legible size a narrower one.
+// The captions were fitted to a bitmap font; a wider substitute would run into the field.
+QFont CaptionFont(const QFont &formFont, const QString &caption, int room)
+{
+    QFont font = formFont;
+    while (QFontMetrics(font).horizontalAdvance(caption) > room && font.pixelSize() > SmallestCaptionPixelSize)
+        font.setPixelSize(font.pixelSize() - 1);
+    const int width = QFontMetrics(font).horizontalAdvance(caption);
+    if (width > room) {
+        // the stretch rounds to whole percent; a step narrower keeps it inside the room
+        font.setStretch(std::max(1, 100 * room / width - 1));
+    }
+    return font;
+}
 
 template <class Widget>
 Widget *Place(Widget *widget, const char *name, const QRect &geometry)
@@ -47,10 +78,15 @@ QLabel *MakeLabel(QWidget *window, const char *name, const QRect &geometry, cons
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The widths were fitted to the original bitmap font; a wider substitute would cut the
     // caption's last letters, so a label grows to its caption (to the right, towards the gap
-    // before its field) and never shrinks below its laid-out width.
+    // before its field) and never shrinks below its laid-out width. Past that gap the caption
+    // is made to fit instead.
+    const int room = field->x() - geometry.left() - CaptionFieldGap;
+    const QFont font = CaptionFont(label->font(), caption, room);
+    if (font != label->font())
+        label->setFont(font);
     const int captionWidth = label->fontMetrics().horizontalAdvance(caption);
     if (captionWidth > geometry.width())
-        label->resize(captionWidth, geometry.height());
+        label->resize(std::min(captionWidth, room), geometry.height());
     return label;
 }
 
@@ -84,7 +120,6 @@ QAccessibleInterface *FormAccessibleFactory(const QString &className, QObject *o
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    InstallFontSubstitutes();
     static const bool accessibleAsWindow = [] {
         QAccessible::installFactory(FormAccessibleFactory);
         return true;
@@ -92,11 +127,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     Q_UNUSED(accessibleAsWindow);
 
     setWindowTitle(u"График функции."_s);
-    // Pixel size, not points: the layout is in pixels at 96 dpi and must not follow the dpi a
-    // screen reports.
-    QFont formFont(u"MS Sans Serif"_s);
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(FormFont());
     // A role rather than a copied colour, so that the background follows a palette change.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
