@@ -13,6 +13,9 @@ packages=(
     librsvg2-bin desktop-file-utils appstream dpkg-dev
     dbus-daemon dbus-bin at-spi2-core python3-dbus
     clang-14 libclang-rt-14-dev llvm
+
+    # Wayland end-to-end tests: the compositor and Qt's Wayland platform plugin
+    weston qt6-wayland
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,13 @@ QFont CaptionFont(const QFont &formFont, const QString &caption, int room)
         font.setStretch(std::max(1, 100 * room / width - 1));
     }
     return font;
+}
+
+// A Wayland compositor places every window itself and ignores a position asked for; there
+// the window keeps only its size.
+bool ClientPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
 }
 
 template <class Widget>
@@ -133,7 +141,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     setAutoFillBackground(true);
 
     // move() places the frame; the client size is corrected once the frame is known.
-    move(OuterBounds.topLeft());
+    if (ClientPlacesWindows())
+        move(OuterBounds.topLeft());
     resize(OuterBounds.size());
 
     Chart1 = Place(new TChart(this), "Chart1", {184, 16, 297, 257});
@@ -214,7 +223,8 @@ void TForm1::HoldOuterBoundsOnceFrameKnown()
         return;
     outerBoundsHeld_ = true;
     resize(OuterBounds.size() - frameExtra);
-    move(OuterBounds.topLeft());
+    if (ClientPlacesWindows())
+        move(OuterBounds.topLeft());
 }
 
 void TForm1::changeEvent(QEvent *event)
