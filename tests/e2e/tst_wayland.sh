@@ -129,7 +129,15 @@ wait_for_line() {
 
 wait_for_line "1|frame|График функции.|" || fail "the window did not appear"
 
-"$python" "$here/atspi_press.py" sinplot "Построить график." || fail "could not press «Построить график.»"
+# Wayland lets no client choose its place: the window keeps only its outer size, which on
+# Weston includes the title bar and borders Qt draws itself (30 px above, 3 px elsewhere);
+# under the headless backend the window has none, and its client area is the whole size.
+expected_size="544 375"
+[ "$mode" = nested ] && expected_size="538 342"
+size=$("$python" "$here/atspi_window.py" sinplot size) || fail "could not read the window's size"
+[ "$size" = "$expected_size" ] || fail "the window's client area is $size, not $expected_size"
+
+"$python" "$here/atspi_window.py" sinplot press "Построить график." || fail "could not press «Построить график.»"
 axes='Ось X: от -6.283 до 6.283; шаг подписей 2. Ось Y: от -1.5 до 1.5; шаг подписей 0.5.'
 wait_for_line "2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: 1,257. Нечего отменять." ||
     fail "the build did not draw the 1257 points"
