@@ -104,6 +104,9 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
     string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null
 
+# Under AddressSanitizer: a leak at exit inside Mesa's driver is reached only by a slow
+# unwind, as that driver is unloaded by then (see scripts/lsan.supp).
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
 "$sinplot" >"$work/program.log" 2>&1 &
 app_pid=$!
 
