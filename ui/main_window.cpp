@@ -17,15 +17,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The gap the layout leaves between its longest captions and their fields.
-constexpr int CaptionFieldGap = 5;
-// A caption is made smaller down to this size before it is drawn narrower.
-constexpr int SmallestCaptionPixelSize = 8;
+// What a caption keeps clear before its field: a little under the narrowest gap of the
+// layout, the 5 px after the two marking-step captions.
+constexpr int CaptionFieldGap = 4;
+// Smaller than this a caption is no longer legible; the sans fonts of a desktop fit well above.
+constexpr int SmallestCaptionPixelSize = 6;
 
 // The form's font is "MS Sans Serif", which a Linux desktop lacks. Liberation Sans keeps the
 // metrics the layout was drawn for; DejaVu Sans, which every Debian desktop has, is the last
@@ -44,20 +47,21 @@ QFont FormFont()
     return font;
 }
 
-// The font a caption is drawn in so that it fits the room before its field: the form's own
-// when it fits, else a smaller size of it, and past the smallest legible size a narrower one.
-// The captions were fitted to a bitmap font; a wider substitute would run into the field.
-QFont CaptionFont(const QFont &formFont, const QString &caption, int room)
+// The size the captions are drawn in so that each fits the room before its field: the form's
+// own when they all fit, else the largest smaller size at which they do, so that the rows
+// keep one size. The captions were fitted to a bitmap font; a wider substitute would run
+// into the fields.
+int CaptionPixelSize(const QFont &formFont, const std::vector<std::pair<QString, int>> &captionsAndRooms)
 {
     QFont font = formFont;
-    while (QFontMetrics(font).horizontalAdvance(caption) > room && font.pixelSize() > SmallestCaptionPixelSize)
+    const auto allFit = [&] {
+        const QFontMetrics metrics(font);
+        return std::all_of(captionsAndRooms.begin(), captionsAndRooms.end(),
+                           [&](const auto &entry) { return metrics.horizontalAdvance(entry.first) <= entry.second; });
+    };
+    while (!allFit() && font.pixelSize() > SmallestCaptionPixelSize)
         font.setPixelSize(font.pixelSize() - 1);
-    const int width = QFontMetrics(font).horizontalAdvance(caption);
-    if (width > room) {
-        // the stretch rounds to whole percent; a step narrower keeps it inside the room
-        font.setStretch(std::max(1, 100 * room / width - 1));
-    }
-    return font;
+    return font.pixelSize();
 }
 
 // A Wayland compositor places every window itself and ignores a position asked for; there
@@ -84,18 +88,30 @@ QLabel *MakeLabel(QWidget *window, const char *name, const QRect &geometry, cons
     // The rows are 13 px for an 11 px font: top alignment keeps the ascent whole whatever the
     // substitute's line height, as a form label draws from its top-left corner.
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The widths were fitted to the original bitmap font; a wider substitute would cut the
-    // caption's last letters, so a label grows to its caption (to the right, towards the gap
-    // before its field) and never shrinks below its laid-out width. Past that gap the caption
-    // is made to fit instead.
-    const int room = field->x() - geometry.left() - CaptionFieldGap;
-    const QFont font = CaptionFont(label->font(), caption, room);
-    if (font != label->font())
-        label->setFont(font);
-    const int captionWidth = label->fontMetrics().horizontalAdvance(caption);
-    if (captionWidth > geometry.width())
-        label->resize(std::min(captionWidth, room), geometry.height());
     return label;
+}
+
+// The widths were fitted to the original bitmap font; a wider substitute would cut a
+// caption's last letters, so a label grows to its caption (to the right, towards the gap
+// before its field) and never shrinks below its laid-out width. Where the gap is too narrow
+// the captions are drawn smaller instead.
+void FitCaptionsBeforeFields(const QFont &formFont, const std::vector<std::pair<QLabel *, QWidget *>> &rows)
+{
+    std::vector<std::pair<QString, int>> captionsAndRooms;
+    for (const auto &[label, field] : rows)
+        captionsAndRooms.emplace_back(label->text(), field->x() - label->x() - CaptionFieldGap);
+    const int pixelSize = CaptionPixelSize(formFont, captionsAndRooms);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QLabel *label = rows[i].first;
+        if (pixelSize != formFont.pixelSize()) {
+            QFont font = formFont;
+            font.setPixelSize(pixelSize);
+            label->setFont(font);
+        }
+        const int captionWidth = label->fontMetrics().horizontalAdvance(label->text());
+        if (captionWidth > label->width())
+            label->resize(std::min(captionWidth, captionsAndRooms[i].second), label->height());
+    }
 }
 
 QPushButton *MakeButton(QWidget *window, const char *name, const QRect &geometry, const QString &caption)
@@ -167,6 +183,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     Label5 = MakeLabel(this, "Label5", {0, 192, 91, 13}, u"Шаг разметки X ="_s, Edit5);
     Label6 = MakeLabel(this, "Label6", {0, 232, 91, 13}, u"Шаг разметки Y ="_s, Edit6);
     Label7 = MakeLabel(this, "Label7", {16, 272, 72, 13}, u"Шаг расчета ="_s, Edit7);
+    FitCaptionsBeforeFields(font(), {{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}, {Label4, Edit4},
+                                     {Label5, Edit5}, {Label6, Edit6}, {Label7, Edit7}});
 
     Button1 = MakeButton(this, "Button1", {80, 312, 137, 25}, u"Разметить оси."_s);
     Button2 = MakeButton(this, "Button2", {240, 312, 145, 25}, u"Построить график."_s);

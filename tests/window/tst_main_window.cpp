@@ -230,17 +230,26 @@ void tst_MainWindow::controlsInheritFormFont()
     // Every control inherits the window's 11 px font, whatever the screen's dpi.
     QCOMPARE(form->font().family(), u"MS Sans Serif"_s);
     QCOMPARE(form->font().pixelSize(), 11);
+    // Captions that a wide substitute font would run into their fields are drawn smaller
+    // (labelsShowWholeCaption), all in one size of the form's family; in the form's own
+    // metrics none is.
+    const QList<QLabel *> labels{form->Label1, form->Label2, form->Label3, form->Label4,
+                                 form->Label5, form->Label6, form->Label7};
+    const bool captionsFitted = labels.first()->testAttribute(Qt::WA_SetFont);
+    bool anyTooWide = false;
+    for (const QLabel *label : labels) {
+        QCOMPARE(label->testAttribute(Qt::WA_SetFont), captionsFitted);
+        QCOMPARE(QFontInfo(label->font()).family(), QFontInfo(form->font()).family());
+        QCOMPARE(label->font().pixelSize(), labels.first()->font().pixelSize());
+        const auto *field = form->findChild<QLineEdit *>(label->objectName().replace(u"Label"_s, u"Edit"_s));
+        anyTooWide |= label->x() + QFontMetrics(form->font()).horizontalAdvance(label->text()) >= field->x();
+    }
+    QCOMPARE(captionsFitted, anyTooWide);
     for (QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (control == form->Chart1)
             continue;  // the chart's texts have fonts of their own
-        // a caption that a wide substitute font would run into its field is fitted
-        // (captionsFitBeforeFields); in the form's own metrics none is
-        if (qobject_cast<QLabel *>(control) && control->testAttribute(Qt::WA_SetFont)) {
-            QCOMPARE(QFontInfo(control->font()).family(), QFontInfo(form->font()).family());
-            QVERIFY(QFontMetrics(form->font()).horizontalAdvance(static_cast<QLabel *>(control)->text())
-                    > control->width());
+        if (captionsFitted && qobject_cast<QLabel *>(control))
             continue;
-        }
         QVERIFY2(!control->testAttribute(Qt::WA_SetFont), qPrintable(control->objectName()));
         QCOMPARE(QFontInfo(control->font()).pixelSize(), 11);
     }
