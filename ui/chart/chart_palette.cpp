@@ -48,6 +48,9 @@ double ContrastRatio(const QColor &first, const QColor &second)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+namespace {
+// The opaque grey that stands the given ratio darker than the background, or black when no
+// grey is dark enough.
 QColor GreyDarkerBy(const QColor &background, double ratio)
 {
     const double luminance = (RelativeLuminance(background) + 0.05) / ratio - 0.05;
@@ -56,6 +59,7 @@ QColor GreyDarkerBy(const QColor &background, double ratio)
     // rounded down, so that the 8-bit grey keeps at least the asked-for contrast
     const int level = int(std::floor(EncodedChannel(luminance) * 255));
     return QColor(level, level, level);
+}
 }
 
 ChartColours ChartColoursFor(const QPalette &palette)

@@ -18,10 +18,6 @@ double RelativeLuminance(const QColor &colour);
 // Contrast ratio of two opaque colours, 1 … 21, the same whichever is given first.
 double ContrastRatio(const QColor &first, const QColor &second);
 
-// The opaque grey that stands the given ratio darker than the background, or black when no
-// grey is dark enough.
-QColor GreyDarkerBy(const QColor &background, double ratio);
-
 struct ChartColours {
     QColor Background;     // the whole control; the wall is clear, so the plot shows it too
     QColor Title;
