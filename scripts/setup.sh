@@ -19,6 +19,8 @@ build_packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # the window's fonts: Liberation Sans is what the layout was drawn for
     fonts-liberation fonts-dejavu-core
+    # Qt's Wayland platform plugin: without it a Wayland desktop runs the window through XWayland
+    qt6-wayland
 )
 
 # Making the Debian package: dpkg-shlibdeps, and file(1), which cpack runs on each binary.
@@ -40,6 +42,9 @@ test_packages=(
     librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus
     clang-14 libclang-rt-14-dev llvm
+
+    # Wayland end-to-end tests: the compositor
+    weston
 )
 
 packages=("${build_packages[@]}")

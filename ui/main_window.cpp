@@ -8,25 +8,68 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
-void InstallFontSubstitutes()
+namespace {
+
+// What a caption keeps clear before its field: a little under the narrowest gap of the
+// layout, the 5 px after the two marking-step captions.
+constexpr int CaptionFieldGap = 4;
+// Smaller than this a caption is no longer legible; the sans fonts of a desktop fit well above.
+constexpr int SmallestCaptionPixelSize = 6;
+
+// The form's font is "MS Sans Serif", which a Linux desktop lacks. Liberation Sans keeps the
+// metrics the layout was drawn for; DejaVu Sans, which every Debian desktop has, is the last
+// resort; both carry Cyrillic. A substitute is only used when the family itself is missing.
+QFont FormFont()
 {
-    // Liberation Sans keeps the metrics the layout was drawn for; DejaVu Sans is the last
-    // resort that every Debian desktop has, and both carry Cyrillic.
-    const QStringList sansWithCyrillic{u"Liberation Sans"_s, u"DejaVu Sans"_s};
-    QFont::insertSubstitutions(u"MS Sans Serif"_s, sansWithCyrillic);
-    QFont::insertSubstitutions(u"Arial"_s, sansWithCyrillic);
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(u"MS Sans Serif"_s, {u"Liberation Sans"_s, u"DejaVu Sans"_s});
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    // Pixel size, not points: the layout is in pixels at 96 dpi and must not follow the dpi a
+    // screen reports.
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    return font;
 }
 
-namespace {
+// The size the captions are drawn in so that each fits the room before its field: the form's
+// own when they all fit, else the largest smaller size at which they do, so that the rows
+// keep one size. The captions were fitted to a bitmap font; a wider substitute would run
+// into the fields.
+int CaptionPixelSize(const QFont &formFont, const std::vector<std::pair<QString, int>> &captionsAndRooms)
+{
+    QFont font = formFont;
+    const auto allFit = [&] {
+        const QFontMetrics metrics(font);
+        return std::all_of(captionsAndRooms.begin(), captionsAndRooms.end(),
+                           [&](const auto &entry) { return metrics.horizontalAdvance(entry.first) <= entry.second; });
+    };
+    while (!allFit() && font.pixelSize() > SmallestCaptionPixelSize)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font.pixelSize();
+}
+
+// A Wayland compositor places every window itself and ignores a position asked for; there
+// the window keeps only its size.
+bool ClientPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
+}
 
 template <class Widget>
 Widget *Place(Widget *widget, const char *name, const QRect &geometry)
@@ -45,13 +88,30 @@ QLabel *MakeLabel(QWidget *window, const char *name, const QRect &geometry, cons
     // The rows are 13 px for an 11 px font: top alignment keeps the ascent whole whatever the
     // substitute's line height, as a form label draws from its top-left corner.
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The widths were fitted to the original bitmap font; a wider substitute would cut the
-    // caption's last letters, so a label grows to its caption (to the right, towards the gap
-    // before its field) and never shrinks below its laid-out width.
-    const int captionWidth = label->fontMetrics().horizontalAdvance(caption);
-    if (captionWidth > geometry.width())
-        label->resize(captionWidth, geometry.height());
     return label;
+}
+
+// The widths were fitted to the original bitmap font; a wider substitute would cut a
+// caption's last letters, so a label grows to its caption (to the right, towards the gap
+// before its field) and never shrinks below its laid-out width. Where the gap is too narrow
+// the captions are drawn smaller instead.
+void FitCaptionsBeforeFields(const QFont &formFont, const std::vector<std::pair<QLabel *, QWidget *>> &rows)
+{
+    std::vector<std::pair<QString, int>> captionsAndRooms;
+    for (const auto &[label, field] : rows)
+        captionsAndRooms.emplace_back(label->text(), field->x() - label->x() - CaptionFieldGap);
+    const int pixelSize = CaptionPixelSize(formFont, captionsAndRooms);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QLabel *label = rows[i].first;
+        if (pixelSize != formFont.pixelSize()) {
+            QFont font = formFont;
+            font.setPixelSize(pixelSize);
+            label->setFont(font);
+        }
+        const int captionWidth = label->fontMetrics().horizontalAdvance(label->text());
+        if (captionWidth > label->width())
+            label->resize(std::min(captionWidth, captionsAndRooms[i].second), label->height());
+    }
 }
 
 QPushButton *MakeButton(QWidget *window, const char *name, const QRect &geometry, const QString &caption)
@@ -84,7 +144,6 @@ QAccessibleInterface *FormAccessibleFactory(const QString &className, QObject *o
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    InstallFontSubstitutes();
     static const bool accessibleAsWindow = [] {
         QAccessible::installFactory(FormAccessibleFactory);
         return true;
@@ -92,17 +151,14 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     Q_UNUSED(accessibleAsWindow);
 
     setWindowTitle(u"График функции."_s);
-    // Pixel size, not points: the layout is in pixels at 96 dpi and must not follow the dpi a
-    // screen reports.
-    QFont formFont(u"MS Sans Serif"_s);
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(FormFont());
     // A role rather than a copied colour, so that the background follows a palette change.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
     // move() places the frame; the client size is corrected once the frame is known.
-    move(OuterBounds.topLeft());
+    if (ClientPlacesWindows())
+        move(OuterBounds.topLeft());
     resize(OuterBounds.size());
 
     Chart1 = Place(new TChart(this), "Chart1", {184, 16, 297, 257});
@@ -127,6 +183,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     Label5 = MakeLabel(this, "Label5", {0, 192, 91, 13}, u"Шаг разметки X ="_s, Edit5);
     Label6 = MakeLabel(this, "Label6", {0, 232, 91, 13}, u"Шаг разметки Y ="_s, Edit6);
     Label7 = MakeLabel(this, "Label7", {16, 272, 72, 13}, u"Шаг расчета ="_s, Edit7);
+    FitCaptionsBeforeFields(font(), {{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}, {Label4, Edit4},
+                                     {Label5, Edit5}, {Label6, Edit6}, {Label7, Edit7}});
 
     Button1 = MakeButton(this, "Button1", {80, 312, 137, 25}, u"Разметить оси."_s);
     Button2 = MakeButton(this, "Button2", {240, 312, 145, 25}, u"Построить график."_s);
@@ -183,7 +241,8 @@ void TForm1::HoldOuterBoundsOnceFrameKnown()
         return;
     outerBoundsHeld_ = true;
     resize(OuterBounds.size() - frameExtra);
-    move(OuterBounds.topLeft());
+    if (ClientPlacesWindows())
+        move(OuterBounds.topLeft());
 }
 
 void TForm1::changeEvent(QEvent *event)

@@ -8,10 +8,6 @@ class QPushButton;
 class TChart;
 class TLineSeries;
 
-// Lets the form's font and the chart's fonts show Cyrillic where the requested families are
-// missing. Safe to call more than once; the window's constructor calls it first.
-void InstallFontSubstitutes();
-
 // The program's one window. Members in the order of the form's layout.
 class TForm1 : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "separators_guard.h"
 #include "chart_view.h"
 #include "axis_labels.h"
+#include "chart_palette.h"
 #include "number_separators.h"
 
 #include <QFontInfo>
@@ -210,8 +211,8 @@ void tst_ChartView::wallIsClearAndChartTakesNoFocus()
     // between the grid lines the chart's own background shows
     const QPoint inside(int(HorizontalMap(-2 * std::numbers::pi, 2 * std::numbers::pi, plot).ToPixel(-1)),
                         int(VerticalMap(-1.5, 1.5, plot).ToPixel(0.25)));
-    QCOMPARE(image.pixelColor(inside), chart->palette().color(QPalette::Button));
-    QCOMPARE(image.pixelColor(1, 1), chart->palette().color(QPalette::Button));
+    QCOMPARE(image.pixelColor(inside), image.pixelColor(1, 1));
+    QCOMPARE(image.pixelColor(1, 1), ChartColoursFor(chart->palette()).Background);
 }
 
 void tst_ChartView::axisLinesAreOneDevicePixel_data()

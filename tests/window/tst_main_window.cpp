@@ -22,6 +22,7 @@ class tst_MainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void outerBounds();
     void controls_data();
     void controls();
@@ -46,6 +47,17 @@ private slots:
     void applicationTitle_data();
     void applicationTitle();
 };
+
+// Run with a font setup of its own, the test first makes sure that setup took effect.
+void tst_MainWindow::initTestCase()
+{
+    const QString expected = qEnvironmentVariable("SINPLOT_EXPECTED_FAMILY");
+    if (expected.isEmpty())
+        return;
+    TForm1 form;
+    QCOMPARE(QFontInfo(form.Label5->font()).family(), expected);
+    QCOMPARE(QFontInfo(form.Chart1->LabelFont()).family(), expected);
+}
 
 void tst_MainWindow::outerBounds()
 {
@@ -158,7 +170,7 @@ void tst_MainWindow::labelsShowWholeCaption()
         // Each label reads as the caption of its own field: it ends before the field starts
         // and shares its row.
         const auto *field = form->findChild<QLineEdit *>(label->objectName().replace(u"Label"_s, u"Edit"_s));
-        QVERIFY(label->geometry().right() < field->geometry().left());
+        QVERIFY2(label->geometry().right() < field->geometry().left(), qPrintable(label->objectName()));
         QVERIFY(label->geometry().top() < field->geometry().bottom() && field->geometry().top() < label->geometry().bottom());
     }
 }
@@ -179,24 +191,27 @@ void tst_MainWindow::background()
 
 void tst_MainWindow::font_data()
 {
-    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
 
-    QTest::newRow("the form's font")   << u"MS Sans Serif"_s;
-    QTest::newRow("the chart's fonts") << u"Arial"_s;
+    QTest::newRow("the form's font")    << u"form"_s;
+    QTest::newRow("the chart's title")  << u"title"_s;
+    QTest::newRow("the chart's labels") << u"labels"_s;
 }
 
+// Whatever stands in for the families asked for, the font chosen carries Cyrillic.
 void tst_MainWindow::font()
 {
-    QFETCH(QString, family);
+    QFETCH(QString, text);
 
-    InstallFontSubstitutes();
-    QFont font(family);
-    font.setPixelSize(11);
+    const auto form = ShownForm();
+    const QFont font = text == u"form"_s    ? form->font()
+                       : text == u"title"_s ? form->Chart1->TitleFont()
+                                            : form->Chart1->LabelFont();
     // The font actually chosen, not a per-glyph fallback, must carry the captions' letters.
     const QFontMetrics metrics(font);
     for (const QChar letter : u"ШщЖЁё"_s)
         QVERIFY2(metrics.inFont(letter), qPrintable(QFontInfo(font).family()));
-    QCOMPARE(QFontInfo(font).pixelSize(), 11);
+    QCOMPARE(QFontInfo(font).pixelSize(), font.pixelSize());
 }
 
 void tst_MainWindow::startFocus()
@@ -215,9 +230,26 @@ void tst_MainWindow::controlsInheritFormFont()
     // Every control inherits the window's 11 px font, whatever the screen's dpi.
     QCOMPARE(form->font().family(), u"MS Sans Serif"_s);
     QCOMPARE(form->font().pixelSize(), 11);
+    // Captions that a wide substitute font would run into their fields are drawn smaller
+    // (labelsShowWholeCaption), all in one size of the form's family; in the form's own
+    // metrics none is.
+    const QList<QLabel *> labels{form->Label1, form->Label2, form->Label3, form->Label4,
+                                 form->Label5, form->Label6, form->Label7};
+    const bool captionsFitted = labels.first()->testAttribute(Qt::WA_SetFont);
+    bool anyTooWide = false;
+    for (const QLabel *label : labels) {
+        QCOMPARE(label->testAttribute(Qt::WA_SetFont), captionsFitted);
+        QCOMPARE(QFontInfo(label->font()).family(), QFontInfo(form->font()).family());
+        QCOMPARE(label->font().pixelSize(), labels.first()->font().pixelSize());
+        const auto *field = form->findChild<QLineEdit *>(label->objectName().replace(u"Label"_s, u"Edit"_s));
+        anyTooWide |= label->x() + QFontMetrics(form->font()).horizontalAdvance(label->text()) >= field->x();
+    }
+    QCOMPARE(captionsFitted, anyTooWide);
     for (QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (control == form->Chart1)
             continue;  // the chart's texts have fonts of their own
+        if (captionsFitted && qobject_cast<QLabel *>(control))
+            continue;
         QVERIFY2(!control->testAttribute(Qt::WA_SetFont), qPrintable(control->objectName()));
         QCOMPARE(QFontInfo(control->font()).pixelSize(), 11);
     }

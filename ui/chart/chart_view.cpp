@@ -2,10 +2,10 @@
 
 #include "axis_labels.h"
 #include "chart_accessibility.h"
+#include "chart_palette.h"
 #include "errors.h"
 #include "line_path.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
@@ -20,22 +20,15 @@ namespace {
 // Narrower zoomed or scrolled spans are widened to this, so the axis keeps a usable scale.
 constexpr double MinimumUncheckedSpan = 1e-10;
 
-const QColor GridColour(0xd0, 0xd0, 0xd0);
-const QColor WallEdgeColour(0x90, 0x90, 0x90);
-const QColor AxisColour(Qt::black);
-const QColor ZoomBandColour(0x20, 0x20, 0x20);
-const QColor ZoomBandFill(0x30, 0x70, 0xd0, 0x30);
-const QColor UndoBandColour(0xb0, 0x20, 0x20);
-const QColor DimBandColour(0x80, 0x80, 0x80, 0xb0);
-const QColor HintFill(0xff, 0xff, 0xe0, 0xe0);
-const QColor HintText(0x30, 0x30, 0x30);
-
-// "Arial" where it is installed, else its metric-compatible stand-in.
+// The chart's texts are "Arial". Where it is missing, Liberation Sans keeps the metrics the
+// label rules were made for, and DejaVu Sans, which every Debian desktop has, is the last
+// resort; both carry the Cyrillic of the zoom hints. A substitute is only used when the
+// family itself is not installed.
 QFont ChartFont(int pixelSize)
 {
     static const bool substituted = [] {
-        if (!QFontDatabase::families().contains(QStringLiteral("Arial")))
-            QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitutions(QStringLiteral("Arial"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
         return true;
     }();
     Q_UNUSED(substituted);
@@ -435,7 +428,7 @@ void TChart::paintEvent(QPaintEvent *)
     const double scale = painter.deviceTransform().m11();
     const double ratio = scale > 0 ? scale : devicePixelRatioF();
     const Layout layout = ComputeLayout();
-    painter.fillRect(rect(), palette().color(QPalette::Button));
+    painter.fillRect(rect(), ChartColoursFor(palette()).Background);
     DrawFrame(painter, layout, ratio);
     DrawLabels(painter, layout);
     DrawTitle(painter);
@@ -447,6 +440,7 @@ void TChart::paintEvent(QPaintEvent *)
 
 void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) const
 {
+    const ChartColours colours = ChartColoursFor(palette());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QRectF &plot = layout.Plot;
@@ -456,7 +450,7 @@ void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) co
     const double bottom = SnapToDevicePixel(plot.bottom(), ratio);
 
     // the grid stays on the wall; a label just past an axis's end keeps only its tick
-    painter.setPen(DevicePixelPen(GridColour, ratio));
+    painter.setPen(DevicePixelPen(colours.Grid, ratio));
     for (const AxisLabel &label : layout.BottomLabels) {
         const double pixel = layout.Bottom.ToPixel(label.Value);
         if (!OnAxis(layout.Bottom, pixel))
@@ -473,11 +467,11 @@ void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) co
     }
 
     // the wall's own edges, lighter than the two drawn axes
-    painter.setPen(DevicePixelPen(WallEdgeColour, ratio));
+    painter.setPen(DevicePixelPen(colours.WallEdge, ratio));
     painter.drawLine(QLineF(left, top, right, top));
     painter.drawLine(QLineF(right, top, right, bottom));
 
-    painter.setPen(DevicePixelPen(AxisColour, ratio));
+    painter.setPen(DevicePixelPen(colours.Axis, ratio));
     painter.drawLine(QLineF(left, top, left, bottom));
     painter.drawLine(QLineF(left, bottom, right, bottom));
     const double tickEndY = SnapToDevicePixel(plot.bottom() + TickLength, ratio);
@@ -497,7 +491,7 @@ void TChart::DrawLabels(QPainter &painter, const Layout &layout) const
 {
     painter.save();
     painter.setFont(labelFont_);
-    painter.setPen(Qt::black);
+    painter.setPen(ChartColoursFor(palette()).Labels);
     const QRectF &plot = layout.Plot;
     const double height = layout.Metrics.LabelHeight;
     // wide enough for any label; the alignment places the text
@@ -522,7 +516,7 @@ void TChart::DrawTitle(QPainter &painter) const
         return;
     painter.save();
     painter.setFont(titleFont_);
-    painter.setPen(Qt::blue);
+    painter.setPen(ChartColoursFor(palette()).Title);
     const double height = QFontMetrics(titleFont_, MeasuringDevice()).height();
     painter.drawText(QRectF(0, ChartOuterMargin, width(), height), Qt::AlignHCenter | Qt::AlignTop, title_);
     painter.restore();
@@ -540,6 +534,7 @@ void TChart::DrawRubberBand(QPainter &painter, double ratio) const
 {
     if (mouse_.State != ChartMouseState::Kind::Zooming)
         return;
+    const ChartColours colours = ChartColoursFor(palette());
     const ZoomOutcome outcome = ZoomReleaseOutcome(mouse_.Press, mouse_.Current, saved_.has_value());
     const QRectF band = QRectF(mouse_.Press, mouse_.Current).normalized();
     const QRectF snapped(QPointF(SnapToDevicePixel(band.left(), ratio), SnapToDevicePixel(band.top(), ratio)),
@@ -550,21 +545,21 @@ void TChart::DrawRubberBand(QPainter &painter, double ratio) const
     QString hint;
     switch (outcome) {
     case ZoomOutcome::Zoom:
-        painter.setPen(DevicePixelPen(ZoomBandColour, ratio));
-        painter.setBrush(ZoomBandFill);
+        painter.setPen(DevicePixelPen(colours.ZoomBandEdge, ratio));
+        painter.setBrush(colours.ZoomBandFill);
         break;
     case ZoomOutcome::Undo:
-        painter.setPen(DevicePixelPen(UndoBandColour, ratio, Qt::DashLine));
+        painter.setPen(DevicePixelPen(colours.UndoBandEdge, ratio, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         hint = QStringLiteral("Отменить увеличение");
         break;
     case ZoomOutcome::NothingToUndo:
-        painter.setPen(DevicePixelPen(DimBandColour, ratio, Qt::DashLine));
+        painter.setPen(DevicePixelPen(colours.DimBandEdge, ratio, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         hint = QStringLiteral("Нечего отменять");
         break;
     case ZoomOutcome::Nothing:
-        painter.setPen(DevicePixelPen(DimBandColour, ratio, Qt::DotLine));
+        painter.setPen(DevicePixelPen(colours.DimBandEdge, ratio, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         break;
     }
@@ -579,9 +574,9 @@ void TChart::DrawRubberBand(QPainter &painter, double ratio) const
         corner.setY(std::clamp(corner.y(), 0.0, std::max(0.0, height() - textSize.height())));
         const QRectF box(corner, textSize);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(HintFill);
+        painter.setBrush(colours.HintFill);
         painter.drawRect(box);
-        painter.setPen(HintText);
+        painter.setPen(colours.HintText);
         painter.drawText(box, Qt::AlignCenter, hint);
     }
     painter.restore();

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The real program as a native Wayland client under Weston, with the desktop's accessibility
+# bus: its window appears with its caption, «Построить график.» pressed through the button's
+# accessible action draws the 1257 points of the start-up fields without an error box, and the
+# program writes nothing on the terminal (no warning about the placement it cannot choose
+# there).
+#
+#   headless  Weston's headless backend. It has no seat, so nothing can close the window
+#             there: the test ends the program itself once the checks are done.
+#   nested    Weston's X11 backend on a private X server, which gives it a pointer: the test
+#             also closes the window with the close button of its title bar, as a user does,
+#             and expects exit code 0 and still nothing on the terminal.
+# Usage: tst_wayland.sh SINPLOT headless|nested
+set -euo pipefail
+export LC_ALL=C.UTF-8
+sinplot=$1
+mode=$2
+here=$(cd "$(dirname "$0")" && pwd)
+timeout_s=20
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A private session bus for the accessibility bus; the script runs itself again inside it.
+# The runtime folder comes first: Weston's socket, Qt's runtime files and the accessibility
+# bus's socket all go there, apart from any other test running at the same time.
+if [ -z "${TST_WAYLAND_WORK:-}" ]; then
+    command -v dbus-run-session >/dev/null || fail "dbus-run-session is missing (package dbus-bin; scripts/setup.sh installs it)"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/tst_wayland.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime TST_WAYLAND_WORK=$work
+    status=0
+    dbus-run-session -- bash "$0" "$@" || status=$?
+    exit "$status"
+fi
+work=$TST_WAYLAND_WORK
+
+case "$mode" in
+headless | nested) ;;
+*) fail "unknown mode $mode" ;;
+esac
+command -v weston >/dev/null || fail "weston is missing (package weston; scripts/setup.sh installs it)"
+[ -x /usr/libexec/at-spi-bus-launcher ] ||
+    fail "the accessibility bus is missing (package at-spi2-core; scripts/setup.sh installs it)"
+# the system's Python, which has the D-Bus binding that a Python of one's own may lack
+python=/usr/bin/python3
+"$python" -c 'import dbus' 2>/dev/null || fail "no D-Bus module for $python (package python3-dbus; scripts/setup.sh installs it)"
+
+weston_pid=
+app_pid=
+stop() {
+    local pid=$1
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+}
+cleanup() {
+    stop "$app_pid"
+    stop "$weston_pid"
+    [ "$mode" = nested ] && x11_stop
+    return 0
+}
+trap cleanup EXIT
+
+unset DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
+    QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_WAYLAND_DISABLE_WINDOWDECORATION
+socket=wayland-sinplot
+# No panel: the desktop shell then puts a window that fills the output at its top-left corner.
+printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
+if [ "$mode" = headless ]; then
+    weston --backend=headless-backend.so --socket="$socket" --config="$work/weston.ini" \
+        --width=1280 --height=1024 >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+else
+    # shellcheck source=x11_session.sh
+    source "$here/x11_session.sh"
+    x11_start || fail "no X server for the nested Weston"
+    # The output as large as the window: placed at the corner, whatever the shell's random
+    # placement, so that its title bar's close button is at a known point.
+    weston --backend=x11-backend.so --socket="$socket" --config="$work/weston.ini" \
+        --width=544 --height=375 >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+fi
+for _ in $(seq $((timeout_s * 10))); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+    cat "$work/weston.log" >&2
+    fail "waited ${timeout_s}s for Weston's socket $socket; Weston's log is above"
+fi
+weston_display=${DISPLAY:-}
+unset DISPLAY
+export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+
+# The bus is started on demand; a screen reader announces itself through its status, which is
+# what makes Qt's bridge register the program.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null
+
+# Under AddressSanitizer: a leak at exit inside Mesa's driver is reached only by a slow
+# unwind, as that driver is unloaded by then (see scripts/lsan.supp).
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+"$sinplot" >"$work/program.log" 2>&1 &
+app_pid=$!
+
+# Waits, bounded, until the accessible tree holds this exact "depth|role|name|description"
+# line; on failure it shows what was waited for and what came.
+wait_for_line() {
+    local line=$1
+    for _ in $(seq $((timeout_s * 10))); do
+        if "$python" "$here/../accessibility/read_accessible_tree.py" sinplot >"$work/tree" 2>"$work/reader.log" &&
+            grep -qxF -- "$line" "$work/tree"; then
+            return 0
+        fi
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "waited ${timeout_s}s for: $line" >&2
+    echo "the accessible tree had:" >&2
+    cat "$work/tree" "$work/reader.log" >&2 2>/dev/null || true
+    echo "the program wrote:" >&2
+    cat "$work/program.log" >&2
+    return 1
+}
+
+wait_for_line "1|frame|График функции.|" || fail "the window did not appear"
+
+# Wayland lets no client choose its place: the window keeps only its outer size, which on
+# Weston includes the title bar and borders Qt draws itself (30 px above, 3 px elsewhere);
+# under the headless backend the window has none, and its client area is the whole size.
+expected_size="544 375"
+[ "$mode" = nested ] && expected_size="538 342"
+size=$("$python" "$here/atspi_window.py" sinplot size) || fail "could not read the window's size"
+[ "$size" = "$expected_size" ] || fail "the window's client area is $size, not $expected_size"
+
+"$python" "$here/atspi_window.py" sinplot press "Построить график." || fail "could not press «Построить график.»"
+axes='Ось X: от -6.283 до 6.283; шаг подписей 2. Ось Y: от -1.5 до 1.5; шаг подписей 0.5.'
+wait_for_line "2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: 1,257. Нечего отменять." ||
+    fail "the build did not draw the 1257 points"
+
+# An error box would be a second window of the program.
+windows=$(grep -c '^1|' "$work/tree" || true)
+[ "$windows" -eq 1 ] || { cat "$work/tree" >&2; fail "$windows windows, where only the main window belongs"; }
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+if [ -s "$work/program.log" ]; then
+    cat "$work/program.log" >&2
+    fail "the program wrote on the terminal (above)"
+fi
+
+if [ "$mode" = headless ]; then
+    echo "PASS: window «График функции.» on Wayland, 1257 points built through its accessible button, no error box, nothing on the terminal"
+    exit 0
+fi
+
+# Qt draws the title bar itself on Weston: 30 px high, its close button 18 px in from the
+# right. The pointer moves there through Weston's X window, and presses and releases.
+export DISPLAY=$weston_display
+weston_window=$( (xdotool search --class '^Weston Compositor$' 2>/dev/null || true) | head -n 1)
+if [ -z "$weston_window" ]; then
+    cat "$work/weston.log" >&2
+    xwininfo -root -tree >&2 || true
+    fail "no window of the nested Weston on the X server (Weston's log and the windows above)"
+fi
+for _ in 1 2 3; do
+    timeout "$timeout_s" xdotool mousemove --window "$weston_window" 500 15 sleep 0.3 \
+        mousemove --window "$weston_window" 526 15 sleep 0.3 mousedown 1 sleep 0.2 mouseup 1 ||
+        fail "could not move the pointer"
+    for _ in $(seq 20); do
+        kill -0 "$app_pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after its close button was pressed"
+code=0
+wait "$app_pid" || code=$?
+app_pid=
+if [ -s "$work/program.log" ]; then
+    cat "$work/program.log" >&2
+    fail "the program wrote on the terminal (above)"
+fi
+[ "$code" -eq 0 ] || fail "exit code $code after the window was closed"
+echo "PASS: window «График функции.» on Wayland, 1257 points built through its accessible button, no error box, closed by its title bar with exit code 0, nothing on the terminal"
