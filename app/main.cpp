@@ -1,4 +1,5 @@
 #include "app_title.h"
+#include "chart_accessibility.h"
 #include "main_window.h"
 #include "number_separators.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     // Not the display name: on X11 that would be appended to every window title.
     QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     RefreshSeparatorsFromSystem();
+    InstallChartAccessibility();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.sinplot.Sinplot.png")));
     TForm1 form;
     form.show();

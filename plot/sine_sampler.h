@@ -1,4 +1,5 @@
 #pragma once
+// The sampling of sin x: the walk planned and checked as a value, then run.
 
 #include "errors.h"
 
@@ -9,16 +10,25 @@
 // At 16 bytes a point this is 1.6 GB: beyond it a build is refused before it starts.
 inline constexpr std::int64_t MaxSamplePoints = 100'000'000;
 
-// The number of points the walk from xmin by step will yield, counted exactly before the
-// first point; a walk that ends in overflow counts the points before it. Throws
-// ESamplingRefused for a walk that would never end or would exceed MaxSamplePoints, and for
-// a NaN or infinite argument. Never refuses a walk that ends by itself within the limit.
-std::int64_t PlannedSampleCount(double xmin, double xmax, double step);
+// The walk from Xmin by Step until x exceeds Xmax, with the number of points it yields, so
+// that room for them can be made before the first one.
+struct SineWalk {
+    double Xmin = 0;
+    double Xmax = 0;
+    double Step = 0;
+    std::int64_t Count = 0;
+};
 
-// Walks x from xmin by step until x exceeds xmax, calling consumer(x, sin x) for each point.
-// x advances by repeated addition; overflow of x throws EOverflow after the points before it.
+// Plans the walk, counting its points exactly before the first; a walk that ends in overflow
+// counts the points before it. Throws ESamplingRefused for a walk that would never end or
+// would exceed MaxSamplePoints, and for a NaN or infinite argument. Never refuses a walk that
+// ends by itself within the limit.
+SineWalk PlanSineWalk(double xmin, double xmax, double step);
+
+// Runs a planned walk, calling consumer(x, sin x) for each point. x advances by repeated
+// addition; overflow of x throws EOverflow after the points before it.
 template <class Consumer>
-void SampleSine(double xmin, double xmax, double step, Consumer &&consumer);
+void SampleSine(const SineWalk &walk, Consumer &&consumer);
 
 // ---- implementation ----
 
@@ -30,12 +40,14 @@ inline double SineOf(double x) { return std::fabs(x) >= 0x1p63 ? 0.0 : std::sin(
 }
 
 template <class Consumer>
-void SampleSine(double xmin, double xmax, double step, Consumer &&consumer)
+void SampleSine(const SineWalk &walk, Consumer &&consumer)
 {
-    // The guard refuses every walk that would not end; the countdown only backs it up, so
+    // The plan refuses every walk that would not end; the countdown only backs it up, so
     // that the loop can never run past the count it was planned for.
-    std::int64_t remaining = PlannedSampleCount(xmin, xmax, step);
-    double x = xmin;
+    const double xmax = walk.Xmax;
+    const double step = walk.Step;
+    std::int64_t remaining = walk.Count;
+    double x = walk.Xmin;
     for (;;) {
         consumer(std::as_const(x), sine_sampler_detail::SineOf(x));
         x += step;

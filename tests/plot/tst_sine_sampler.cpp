@@ -41,7 +41,7 @@ quint64 Bits(double v) { return std::bit_cast<quint64>(v); }
 std::vector<Point> Sample(double xmin, double xmax, double step)
 {
     std::vector<Point> points;
-    SampleSine(xmin, xmax, step, [&](double x, double y) { points.push_back({x, y}); });
+    SampleSine(PlanSineWalk(xmin, xmax, step), [&](double x, double y) { points.push_back({x, y}); });
     return points;
 }
 
@@ -125,7 +125,7 @@ void tst_SineSampler::OnePoint()
     QFETCH(double, step);
     QFETCH(bool, zeroSine);
 
-    QCOMPARE(PlannedSampleCount(xmin, xmax, step), 1);
+    QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, 1);
     const std::vector<Point> points = Sample(xmin, xmax, step);
     QCOMPARE(points.size(), std::size_t(1));
     QCOMPARE(Bits(points[0].X), Bits(xmin));
@@ -157,7 +157,7 @@ void tst_SineSampler::OverflowKeepsEarlierPoints()
 
     std::vector<double> xs;
     try {
-        SampleSine(xmin, xmax, step, [&](double x, double) { xs.push_back(x); });
+        SampleSine(PlanSineWalk(xmin, xmax, step), [&](double x, double) { xs.push_back(x); });
         QFAIL("no overflow");
     } catch (const EOverflow &error) {
         QCOMPARE(error.Message(), QStringLiteral("Floating point overflow"));
@@ -240,7 +240,7 @@ void tst_SineSampler::RefusedWalk()
 
     int points = 0;
     try {
-        SampleSine(xmin, xmax, step, [&](double, double) { ++points; });
+        SampleSine(PlanSineWalk(xmin, xmax, step), [&](double, double) { ++points; });
         QFAIL("not refused");
     } catch (const ESamplingRefused &error) {
         QCOMPARE(error.Message(), message);
@@ -288,10 +288,10 @@ void tst_SineSampler::PlannedCountIsExact()
     QFETCH(double, step);
 
     const auto walked = std::int64_t(ExpectedXs(xmin, xmax, step).size());
-    QCOMPARE(PlannedSampleCount(xmin, xmax, step), walked);
+    QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, walked);
 
     std::int64_t delivered = 0;
-    SampleSine(xmin, xmax, step, [&](double, double) { ++delivered; });
+    SampleSine(PlanSineWalk(xmin, xmax, step), [&](double, double) { ++delivered; });
     QCOMPARE(delivered, walked);
 }
 
@@ -317,7 +317,7 @@ void tst_SineSampler::WalkWithinLimitIsAllowed()
 
     const std::int64_t walked = WalkedCount(xmin, xmax, step);
     QVERIFY(walked <= MaxSamplePoints);
-    QCOMPARE(PlannedSampleCount(xmin, xmax, step), walked);
+    QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, walked);
 }
 
 QTEST_APPLESS_MAIN(tst_SineSampler)
