@@ -21,8 +21,8 @@ private slots:
     void labelAndColourLeaveOrder();
     void changeToldOncePerTakingIn();
     void clearReleasesMemory();
-    void rebuildReservesExactly_data();
-    void rebuildReservesExactly();
+    void rebuildReusesMemory_data();
+    void rebuildReusesMemory();
     void reserveAvoidsRegrowth();
 };
 
@@ -249,41 +249,50 @@ void tst_LineSeries::clearReleasesMemory()
         series.AddPoint(i % 2 ? i : -i, i % 7);
     series.Clear();
     QCOMPARE(series.Count(), 0);
-    QCOMPARE(series.Capacity(), std::size_t(0));
     // the index starts afresh too
     series.AddPoint(0, 5);
     QCOMPARE(series.YExtent().Maximum, 5.0);
+    // the arrays' memory is kept only until the event loop turns
+    series.Clear();
+    QVERIFY(series.Capacity() > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(series.Capacity(), std::size_t(0));
 }
 
-void tst_LineSeries::rebuildReservesExactly_data()
+void tst_LineSeries::rebuildReusesMemory_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
-    QTest::newRow("same count") << 1'000'000 << 1'000'000;
-    QTest::newRow("far fewer") << 1'000'000 << 10'000;
-    QTest::newRow("more") << 1'000'000 << 1'000'001;
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("same count") << 1'000'000 << 1'000'000 << true;
+    QTest::newRow("a little fewer") << 1'000'000 << 950'000 << true;
+    QTest::newRow("far fewer: the memory goes") << 1'000'000 << 10'000 << false;
+    QTest::newRow("more: fresh memory") << 1'000'000 << 1'000'001 << false;
 }
 
-// What the build button does: empty, reserve, refill. The new room is the reservation's size,
-// neither the old arrays' nor more, and no point of the old build remains.
-void tst_LineSeries::rebuildReservesExactly()
+void tst_LineSeries::rebuildReusesMemory()
 {
     QFETCH(int, first);
     QFETCH(int, second);
+    QFETCH(bool, reused);
     TLineSeries series;
     series.Reserve(first);
     for (int i = 0; i < first; ++i)
         series.AddPoint(i, 1);
 
+    // what the build button does: empty, reserve, refill, all in one turn of the event loop
     series.Clear();
     series.Reserve(second);
-    QCOMPARE(series.Capacity(), std::size_t(second));
+    // the old arrays carry on at their size, or the reservation's size is new
+    QCOMPARE(series.Capacity(), reused ? std::size_t(first) : std::size_t(second));
     for (int i = 0; i < second; ++i)
         series.AddPoint(i, -i);
     QCOMPARE(series.Count(), second);
-    QCOMPARE(series.Capacity(), std::size_t(second));
     QCOMPARE(series.YExtent().Minimum, double(1 - second));
     QCOMPARE(series.YExtent().Maximum, 0.0);
+    // refilled, the series keeps its memory when the event loop turns
+    QCoreApplication::processEvents();
+    QCOMPARE(series.Capacity(), reused ? std::size_t(first) : std::size_t(second));
 }
 
 void tst_LineSeries::reserveAvoidsRegrowth()

@@ -68,7 +68,24 @@ TLineSeries::TLineSeries(QObject *parent) : QObject(parent) {}
 
 void TLineSeries::Clear()
 {
-    ReleaseAll();
+    // The arrays keep their memory until the event loop turns: a build that empties the series
+    // and refills it at once writes into memory already faulted in, rather than have the kernel
+    // clear it afresh. A series still empty then gives it back.
+    x_.clear();
+    y_.clear();
+    front_ = 0;
+    ReleaseIndex();
+    if (x_.capacity() > 0 && !releaseQueued_) {
+        releaseQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                releaseQueued_ = false;
+                if (Count() == 0)
+                    ReleaseAll();
+            },
+            Qt::QueuedConnection);
+    }
     TellChange();
 }
 
@@ -78,6 +95,11 @@ void TLineSeries::ReleaseAll()
     PointArray().swap(x_);
     PointArray().swap(y_);
     front_ = 0;
+    ReleaseIndex();
+}
+
+void TLineSeries::ReleaseIndex()
+{
     std::vector<double>().swap(blockFirstX_);
     std::vector<double>().swap(blockMin_);
     std::vector<double>().swap(blockMax_);
@@ -90,6 +112,11 @@ void TLineSeries::Reserve(std::int64_t count)
     const auto points = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, INT_MAX));
     const std::size_t blocks = points / BlockSize;
     const std::size_t groups = blocks / BlocksPerGroup;
+    // What an emptied series kept serves when it is not much larger than asked for; otherwise
+    // it goes before the new room comes, so the two are never held at once.
+    const std::size_t kept = x_.capacity();
+    if (Count() == 0 && (kept < points || kept - points > points / 8 + KeptSlackPoints))
+        ReleaseAll();
     try {
         x_.reserve(front_ + points);
         y_.reserve(front_ + points);

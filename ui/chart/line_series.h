@@ -36,7 +36,7 @@ public:
 
     explicit TLineSeries(QObject *parent = nullptr);
 
-    void Clear();                      // releases the memory too
+    void Clear();                      // the memory goes too, once the event loop turns
     void Reserve(std::int64_t count);  // room for this many points, so a known build never regrows
     // The label and the colour are those of the usual add-point call; the chart draws neither
     // per-point labels nor per-point colours, so both are accepted and dropped.
@@ -101,9 +101,14 @@ private:
     void DropIndexFrom(std::size_t position);
     void TellChange();
     void ReleaseAll();
+    void ReleaseIndex();
+
+    // memory kept at most this many points (and an eighth) larger than a reservation still serves it
+    static constexpr std::size_t KeptSlackPoints = 1 << 16;
 
     QRgb seriesColor_ = 0xffff0000;
     bool changeTold_ = false;
+    bool releaseQueued_ = false;
 
     // The two arrays that grow to millions of points. The first front_ elements are room kept
     // in front: points arriving in descending x each go there at a constant cost.
