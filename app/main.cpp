@@ -1,3 +1,4 @@
+// The program's entry: the application, the chart's accessibility, the window and the event loop.
 #include "app_title.h"
 #include "chart_accessibility.h"
 #include "main_window.h"

@@ -1,3 +1,4 @@
+// The main window's layout, its keyboard and its reaction to a change of regional settings.
 #include "main_window.h"
 
 #include "chart_view.h"

@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -381,6 +382,16 @@ void tst_ChartView::buildRepaintsOnce()
     QTRY_COMPARE(paints.Count, 1);
     QTest::qWait(50);
     QCOMPARE(paints.Count, 1);
+
+    // the next build, after that paint, is drawn too, and told of once
+    QSignalSpy changes(chart.get(), &TChart::Changed);
+    series->Clear();
+    for (int i = 0; i < 1000; ++i)
+        series->AddPoint(-i * 0.01, std::sin(-i * 0.01));
+    QCOMPARE(changes.count(), 1);
+    QTRY_COMPARE(paints.Count, 2);
+    QTest::qWait(50);
+    QCOMPARE(paints.Count, 2);
 }
 
 enum class DragResult { Unchanged, Zoomed, Restored };

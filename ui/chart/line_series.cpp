@@ -323,7 +323,7 @@ TValueRange TLineSeries::XExtent() const
     const double *const first = std::find_if(begin, end, finite);
     if (first == end)
         return {Infinity, -Infinity};
-    const double *const last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), finite).base() - 1;
+    const auto last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), finite);
     return {*first, *last};
 }
 
