@@ -23,6 +23,7 @@ private slots:
     void clearReleasesMemory();
     void rebuildReusesMemory_data();
     void rebuildReusesMemory();
+    void reserveAvoidsRegrowth_data();
     void reserveAvoidsRegrowth();
 };
 
@@ -295,18 +296,28 @@ void tst_LineSeries::rebuildReusesMemory()
     QCOMPARE(series.Capacity(), reused ? std::size_t(first) : std::size_t(second));
 }
 
+void tst_LineSeries::reserveAvoidsRegrowth_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::newRow("ascending") << false;
+    // a walk with a negative step puts every point in front: the reserved room serves there too
+    QTest::newRow("descending") << true;
+}
+
 void tst_LineSeries::reserveAvoidsRegrowth()
 {
+    QFETCH(bool, descending);
     TLineSeries series;
     constexpr int count = 100003;
     series.Reserve(count);
     const double *data = series.XData();
     QCOMPARE(series.Capacity(), std::size_t(count));
     for (int i = 0; i < count; ++i)
-        series.AddPoint(i, -i);
+        series.AddPoint(descending ? -i : i, -i);
     QCOMPARE(series.XData(), data);
     QCOMPARE(series.Capacity(), std::size_t(count));
     QCOMPARE(series.YExtent().Minimum, double(1 - count));
+    QVERIFY(std::is_sorted(series.XData(), series.XData() + count));
 }
 
 QTEST_MAIN(tst_LineSeries)

@@ -176,14 +176,24 @@ void TLineSeries::PutInFront(double x, double y)
         // constant per point however long it is.
         const std::size_t count = x_.size();
         const std::size_t room = std::max<std::size_t>(count / 2, 16);
-        for (PointArray *values : {&x_, &y_}) {
-            PointArray moved;
-            moved.reserve(room + values->capacity());
-            moved.resize(room);
-            moved.insert(moved.end(), values->begin(), values->end());
-            values->swap(moved);
+        const std::size_t behind = std::min(x_.capacity(), y_.capacity()) - count;
+        if (behind >= room) {
+            // the room behind, reserved for this build, moves to the front
+            for (PointArray *values : {&x_, &y_}) {
+                values->resize(count + behind);
+                std::move_backward(values->begin(), values->begin() + std::ptrdiff_t(count), values->end());
+            }
+            front_ = behind;
+        } else {
+            for (PointArray *values : {&x_, &y_}) {
+                PointArray moved;
+                moved.reserve(room + values->capacity());
+                moved.resize(room);
+                moved.insert(moved.end(), values->begin(), values->end());
+                values->swap(moved);
+            }
+            front_ = room;
         }
-        front_ = room;
     }
     --front_;
     x_[front_] = x;
