@@ -1,4 +1,6 @@
+// The program's entry: the application, the chart's accessibility, the window and the event loop.
 #include "app_title.h"
+#include "chart_accessibility.h"
 #include "main_window.h"
 #include "number_separators.h"
 
@@ -14,6 +16,7 @@ int main(int argc, char *argv[])
     // the icon and for grouping the window with the entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.sinplot.Sinplot"));
     RefreshSeparatorsFromSystem();
+    InstallChartAccessibility();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.sinplot.Sinplot.png")));
     TForm1 form;
     form.show();

@@ -1,7 +1,7 @@
 // What a click on the build button costs, against the bare walk into two ready arrays.
 #include "bench_figures.h"
 
-#include "chart_view.h"
+#include "line_series.h"
 #include "sine_sampler.h"
 
 #include <benchmark/benchmark.h>
@@ -18,15 +18,13 @@ constexpr double XMax = 2 * std::numbers::pi;
 void Build(benchmark::State &state)
 {
     const double step = StepForPoints(state.range(0));
-    TChart chart;
-    TLineSeries *series = new TLineSeries(&chart);
+    TLineSeries series;
     for (auto _ : state) {
-        series->Clear();
-        series->Reserve(PlannedSampleCount(XMin, XMax, step));
-        SampleSine(XMin, XMax, step, [series](double x, double y) { series->AddPoint(x, y); });
-        benchmark::DoNotOptimize(series->Count());
+        series.Clear();
+        BuildSine(series, XMin, XMax, step);
+        benchmark::DoNotOptimize(series.Count());
     }
-    state.counters["points"] = series->Count();
+    state.counters["points"] = series.Count();
 }
 
 void BuildFloor(benchmark::State &state)
@@ -50,6 +48,13 @@ void BuildFloor(benchmark::State &state)
 }
 
 } // namespace
+
+void BuildSine(TLineSeries &series, double xmin, double xmax, double step)
+{
+    const SineWalk walk = PlanSineWalk(xmin, xmax, step);
+    series.Reserve(walk.Count);
+    SampleSine(walk, [&series](double x, double y) { series.AddPoint(x, y); });
+}
 
 BENCHMARK(Build)->Name("Build")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildFloor)->Name("BuildFloor")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <string>
 
 class QApplication;
+class TLineSeries;
 
 // A figure that is not a timing loop (memory, start-up) is recorded here and printed in the
 // summary next to the timings that Google Benchmark reports.
@@ -17,6 +18,9 @@ inline constexpr int ChartHeight = 257;
 
 // The step that gives about `points` points over −2π … 2π.
 double StepForPoints(long points);
+
+// What the build button does once its fields are read: plan the walk, make room, run it.
+void BuildSine(TLineSeries &series, double xmin, double xmax, double step);
 
 // Runs a start-up child (see bench_startup.cpp) when the program was started as one.
 bool RunStartupChildIfAsked(int argc, char **argv, int &exitCode);

@@ -3,7 +3,6 @@
 #include "bench_figures.h"
 
 #include "chart_view.h"
-#include "sine_sampler.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -26,10 +25,9 @@ std::unique_ptr<TChart> ShownChartWithPoints(long points)
     chart->LeftAxis().SetAutomatic(false);
     chart->BottomAxis().SetRangeUnchecked(XMin, XMax);
     chart->LeftAxis().SetRangeUnchecked(-1.5, 1.5);
-    auto *series = new TLineSeries(chart.get());
-    const double step = StepForPoints(points);
-    series->Reserve(PlannedSampleCount(XMin, XMax, step));
-    SampleSine(XMin, XMax, step, [series](double x, double y) { series->AddPoint(x, y); });
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
+    BuildSine(*series, XMin, XMax, StepForPoints(points));
     chart->show();
     QCoreApplication::processEvents();
     return chart;

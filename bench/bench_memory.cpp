@@ -2,8 +2,7 @@
 // than it keeps (a vector doubling at the end would show as a peak above the final size).
 #include "bench_figures.h"
 
-#include "chart_view.h"
-#include "sine_sampler.h"
+#include "line_series.h"
 
 #include <QFile>
 
@@ -51,15 +50,13 @@ void MeasureMemory()
     constexpr double XMax = 2 * std::numbers::pi;
     const double step = StepForPoints(Points);
 
-    TChart chart;
-    auto *series = new TLineSeries(&chart);
+    TLineSeries series;
     ResetPeak();
     const double before = ResidentBytes();
-    series->Reserve(PlannedSampleCount(XMin, XMax, step));
-    SampleSine(XMin, XMax, step, [series](double x, double y) { series->AddPoint(x, y); });
+    BuildSine(series, XMin, XMax, step);
     const double after = ResidentBytes();
     const double peak = PeakResidentBytes();
 
-    RecordFigure("MemoryPerPoint", (after - before) / series->Count(), "B");
+    RecordFigure("MemoryPerPoint", (after - before) / series.Count(), "B");
     RecordFigure("MemoryPeakAboveFinal", peak > after ? peak - after : 0, "B");
 }

@@ -3,7 +3,6 @@
 #include "bench_figures.h"
 
 #include "chart_view.h"
-#include "sine_sampler.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,10 +26,9 @@ void Repaint(benchmark::State &state, View view)
     chart.LeftAxis().SetAutomatic(false);
     chart.BottomAxis().SetRangeUnchecked(XMin, XMax);
     chart.LeftAxis().SetRangeUnchecked(-1.5, 1.5);
-    auto *series = new TLineSeries(&chart);
-    const double step = StepForPoints(state.range(0));
-    series->Reserve(PlannedSampleCount(XMin, XMax, step));
-    SampleSine(XMin, XMax, step, [series](double x, double y) { series->AddPoint(x, y); });
+    auto *series = new TLineSeries;
+    chart.AddSeries(series);
+    BuildSine(*series, XMin, XMax, StepForPoints(state.range(0)));
 
     const double span = XMax - XMin;
     if (view == View::Scrolled)

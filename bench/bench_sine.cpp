@@ -87,7 +87,7 @@ void SampleSineIntoArrays(benchmark::State &state)
     std::size_t n = 0;
     for (auto _ : state) {
         n = 0;
-        SampleSine(XMin, XMax, step, [&](double x, double y) {
+        SampleSine(PlanSineWalk(XMin, XMax, step), [&](double x, double y) {
             arrays.Xs[n] = x;
             arrays.Ys[n] = y;
             ++n;
@@ -104,7 +104,7 @@ void SampleSineBlocksIntoArrays(benchmark::State &state)
     std::size_t n = 0;
     for (auto _ : state) {
         n = 0;
-        SampleSineBlocks(XMin, XMax, step, [&](const double *xs, const double *ys, std::size_t count) {
+        SampleSineBlocks(PlanSineWalk(XMin, XMax, step), [&](const double *xs, const double *ys, std::size_t count) {
             std::copy(xs, xs + count, arrays.Xs.data() + n);
             std::copy(ys, ys + count, arrays.Ys.data() + n);
             n += count;

@@ -1,4 +1,5 @@
 #pragma once
+// The program's errors: one base type that carries the message, and its three kinds.
 
 #include <QByteArray>
 #include <QString>

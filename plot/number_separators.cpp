@@ -1,3 +1,4 @@
+// The separators' rule, and the pair in force as read from the system.
 #include "number_separators.h"
 
 #include <QLocale>

@@ -1,4 +1,5 @@
 #pragma once
+// The decimal and thousands separators: the one-character rule, and the pair in force.
 
 #include <QChar>
 

@@ -1,3 +1,4 @@
+// The start values, FormatNumber and ParseNumber.
 #include "plot_settings.h"
 
 #include "errors.h"

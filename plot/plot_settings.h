@@ -1,4 +1,5 @@
 #pragma once
+// The seven plot settings with their start values, and the number text of the fields.
 
 #include <QChar>
 #include <QString>

@@ -1,3 +1,4 @@
+// The planning of a walk: the guard's refusals and the exact count of its points.
 #include "sine_sampler.h"
 
 #include "plot_settings.h"
@@ -116,9 +117,7 @@ WalkOutcome WalkUp(double xmin, double xmax, double step)
                .arg(FormatNumber(step)));
 }
 
-}  // namespace
-
-std::int64_t PlannedSampleCount(double xmin, double xmax, double step)
+std::int64_t PlannedCount(double xmin, double xmax, double step)
 {
     if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(step))
         Refuse(QStringLiteral("Xmin, Xmax и шаг расчета должны быть конечными числами"));
@@ -149,4 +148,11 @@ std::int64_t PlannedSampleCount(double xmin, double xmax, double step)
         Refuse(QStringLiteral("Слишком много точек: %1 (не более %2)")
                    .arg(CountText(walk.Count), CountText(MaxSamplePoints)));
     return static_cast<std::int64_t>(walk.Count);
+}
+
+}  // namespace
+
+SineWalk PlanSineWalk(double xmin, double xmax, double step)
+{
+    return {xmin, xmax, step, PlannedCount(xmin, xmax, step)};
 }

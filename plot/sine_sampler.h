@@ -1,4 +1,5 @@
 #pragma once
+// The sampling of sin x: the walk planned and checked as a value, then run.
 
 #include "errors.h"
 #include "sine_block.h"
@@ -11,21 +12,30 @@
 // At 16 bytes a point this is 1.6 GB: beyond it a build is refused before it starts.
 inline constexpr std::int64_t MaxSamplePoints = 100'000'000;
 
-// The number of points the walk from xmin by step will yield, counted exactly before the
-// first point; a walk that ends in overflow counts the points before it. Throws
-// ESamplingRefused for a walk that would never end or would exceed MaxSamplePoints, and for
-// a NaN or infinite argument. Never refuses a walk that ends by itself within the limit.
-std::int64_t PlannedSampleCount(double xmin, double xmax, double step);
+// The walk from Xmin by Step until x exceeds Xmax, with the number of points it yields, so
+// that room for them can be made before the first one.
+struct SineWalk {
+    double Xmin = 0;
+    double Xmax = 0;
+    double Step = 0;
+    std::int64_t Count = 0;
+};
 
-// Walks x from xmin by step until x exceeds xmax, calling consumer(x, sin x) for each point.
-// x advances by repeated addition; overflow of x throws EOverflow after the points before it.
+// Plans the walk, counting its points exactly before the first; a walk that ends in overflow
+// counts the points before it. Throws ESamplingRefused for a walk that would never end or
+// would exceed MaxSamplePoints, and for a NaN or infinite argument. Never refuses a walk that
+// ends by itself within the limit.
+SineWalk PlanSineWalk(double xmin, double xmax, double step);
+
+// Runs a planned walk, calling consumer(x, sin x) for each point. x advances by repeated
+// addition; overflow of x throws EOverflow after the points before it.
 template <class Consumer>
-void SampleSine(double xmin, double xmax, double step, Consumer &&consumer);
+void SampleSine(const SineWalk &walk, Consumer &&consumer);
 
 // The same walk handed over a block at a time: consumer(xs, ys, count) for up to
 // SineBlockSize points, in order; the arrays are valid only during the call.
 template <class BlockConsumer>
-void SampleSineBlocks(double xmin, double xmax, double step, BlockConsumer &&consumer);
+void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer);
 
 // Small enough that a block's x and y (8 KiB) stay in the first-level cache, large enough
 // that a handover and a kernel call per block cost next to nothing per point.
@@ -38,23 +48,25 @@ namespace sine_sampler_detail {
 }
 
 template <class Consumer>
-void SampleSine(double xmin, double xmax, double step, Consumer &&consumer)
+void SampleSine(const SineWalk &walk, Consumer &&consumer)
 {
-    SampleSineBlocks(xmin, xmax, step, [&consumer](const double *xs, const double *ys, std::size_t count) {
+    SampleSineBlocks(walk, [&consumer](const double *xs, const double *ys, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i)
             consumer(xs[i], ys[i]);
     });
 }
 
 template <class BlockConsumer>
-void SampleSineBlocks(double xmin, double xmax, double step, BlockConsumer &&consumer)
+void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer)
 {
-    // The guard refuses every walk that would not end; the countdown only backs it up, so
+    // The plan refuses every walk that would not end; the countdown only backs it up, so
     // that the loop can never run past the count it was planned for.
-    std::int64_t remaining = PlannedSampleCount(xmin, xmax, step);
+    const double xmax = walk.Xmax;
+    const double step = walk.Step;
+    std::int64_t remaining = walk.Count;
     double xs[SineBlockSize];
     double ys[SineBlockSize];
-    double x = xmin;
+    double x = walk.Xmin;
     bool overflow = false;
     bool last = false;
     while (!last) {

@@ -1,3 +1,4 @@
+// The application's title from the executable's path.
 #include "app_title.h"
 
 QString ApplicationTitle(const QString &executablePath)

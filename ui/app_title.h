@@ -1,4 +1,5 @@
 #pragma once
+// The application's title, taken from the executable's name.
 
 #include <QString>
 

@@ -1,3 +1,4 @@
+// The error box and the report of an error that left a handler.
 #include "error_box.h"
 
 #include "errors.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The error box, its text rule, and the one place that catches what leaves a handler.
 
 #include <QString>
 

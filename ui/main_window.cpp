@@ -1,3 +1,4 @@
+// The main window's layout, its keyboard and its reaction to a change of regional settings.
 #include "main_window.h"
 
 #include "chart_view.h"
@@ -189,8 +190,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     Button1 = MakeButton(this, "Button1", {80, 312, 137, 25}, u"Разметить оси."_s);
     Button2 = MakeButton(this, "Button2", {240, 312, 145, 25}, u"Построить график."_s);
 
-    Series1 = new TLineSeries(Chart1);
+    Series1 = new TLineSeries;
     Series1->setObjectName(u"Series1"_s);
+    Chart1->AddSeries(Series1);
 
     QWidget *const tabOrder[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Button1, Button2};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
@@ -249,7 +251,8 @@ void TForm1::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange) {
         RefreshSeparatorsFromSystem();
-        Chart1->update();
+        // the labels and the chart's description are written with the new separators
+        Chart1->ScheduleRepaint();
     }
     QWidget::changeEvent(event);
 }

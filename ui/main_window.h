@@ -1,4 +1,5 @@
 #pragma once
+// The main window, TForm1: its controls, its layout and the events it handles itself.
 
 #include <QWidget>
 

@@ -72,9 +72,10 @@ void TForm1::Button2Click(QObject *)
     settings.Xmax = ParseNumber(Edit2->text());
     settings.CalcStep = ParseNumber(Edit7->text());
 
-    // Room for every point up front, so a long build never regrows the arrays.
-    Series1->Reserve(PlannedSampleCount(settings.Xmin, settings.Xmax, settings.CalcStep));
+    // Planned first, so that a walk that would never end is refused before any point, and
+    // room for every point made up front, so that a long build never regrows the arrays.
+    const SineWalk walk = PlanSineWalk(settings.Xmin, settings.Xmax, settings.CalcStep);
+    Series1->Reserve(walk.Count);
     TLineSeries &series = *Series1;
-    SampleSine(settings.Xmin, settings.Xmax, settings.CalcStep,
-               [&series](double x, double y) { series.AddPoint(x, y, QString(), SeriesColourMarker); });
+    SampleSine(walk, [&series](double x, double y) { series.AddPoint(x, y, QString(), SeriesColourMarker); });
 }

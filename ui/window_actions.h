@@ -1,4 +1,5 @@
 #pragma once
+// The plot settings the window's handlers read the fields into.
 
 struct PlotSettings;
 

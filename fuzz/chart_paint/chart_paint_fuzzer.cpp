@@ -148,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TChart chart;
     chart.resize(width, height);
     // points as the series would hold them: finite, kept in ascending x by the series itself
-    auto *series = new TLineSeries(&chart);
+    auto *series = new TLineSeries;
+    chart.AddSeries(series);
     while (!input.Empty()) {
         const double x = input.Double();
         const double y = input.Double();

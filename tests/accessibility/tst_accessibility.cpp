@@ -53,6 +53,7 @@ QString StartupDescription(const QString &points)
 class tst_Accessibility : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void windowNamedByCaption();
     void fieldNamedByCaption_data();
     void fieldNamedByCaption();
@@ -63,6 +64,12 @@ private slots:
     void chartThroughASession();
     void stepFollowsChartSize();
 };
+
+void tst_Accessibility::initTestCase()
+{
+    // as the program's entry point does
+    InstallChartAccessibility();
+}
 
 void tst_Accessibility::windowNamedByCaption()
 {

@@ -1,4 +1,5 @@
 // Run by atspi_session.sh: what a listening screen reader is told when the chart changes.
+#include "chart_accessibility.h"
 #include "chart_view.h"
 #include "main_window.h"
 
@@ -54,6 +55,8 @@ private slots:
 
 void tst_Announcement::initTestCase()
 {
+    // as the program's entry point does
+    InstallChartAccessibility();
     // the bridge learns of the screen reader from the accessibility bus, a moment after start
     if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
         QSKIP("no screen reader is listening: run under atspi_session.sh");

@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -184,7 +185,8 @@ void tst_ChartView::automaticAxesFollowTheData()
 {
     TChart chart;
     chart.resize(297, 257);
-    auto *series = new TLineSeries(&chart);
+    auto *series = new TLineSeries;
+    chart.AddSeries(series);
     for (int x = 0; x <= 100; ++x)
         series->AddPoint(x, x % 2 ? 1 : -1);
 
@@ -280,7 +282,8 @@ void tst_ChartView::pathologicalAxesPaint()
 
     const auto chart = StartupChart();
     // the start-up build, and points at the ends of the double range
-    auto *series = new TLineSeries(chart.get());
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
     series->AddPoint(-std::numeric_limits<double>::max(), -1e308);
     for (int i = 0; i < 1257; ++i)
         series->AddPoint(-2 * std::numbers::pi + i * 0.01, std::sin(-2 * std::numbers::pi + i * 0.01));
@@ -335,9 +338,9 @@ void tst_ChartView::settings()
     }
     QVERIFY(bluePixels > 20);
 
-    auto *series = new TLineSeries(chart.get());
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
     QCOMPARE(series->SeriesColor(), qRgb(255, 0, 0));
-    QVERIFY(!series->Pointer().Visible && !series->Marks().Visible);
 }
 
 void tst_ChartView::labelBelowMinimumWithinTolerance_data()
@@ -370,7 +373,8 @@ void tst_ChartView::labelBelowMinimumWithinTolerance()
 void tst_ChartView::buildRepaintsOnce()
 {
     const auto chart = StartupChart();
-    auto *series = new TLineSeries(chart.get());
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
     ShowSettled(*chart);
     const PaintCounter paints(chart.get());
 
@@ -379,6 +383,16 @@ void tst_ChartView::buildRepaintsOnce()
     QTRY_COMPARE(paints.Count, 1);
     QTest::qWait(50);
     QCOMPARE(paints.Count, 1);
+
+    // the next build, after that paint, is drawn too, and told of once
+    QSignalSpy changes(chart.get(), &TChart::Changed);
+    series->Clear();
+    for (int i = 0; i < 1000; ++i)
+        series->AddPoint(-i * 0.01, std::sin(-i * 0.01));
+    QCOMPARE(changes.count(), 1);
+    QTRY_COMPARE(paints.Count, 2);
+    QTest::qWait(50);
+    QCOMPARE(paints.Count, 2);
 }
 
 enum class DragResult { Unchanged, Zoomed, Restored };
@@ -609,7 +623,8 @@ void tst_ChartView::dragStartsOnlyOnTheChart()
 
     const auto chart = StartupChart();
     // a level line at y = 1.7, above the y range, drawn into the margin above the plot
-    auto *series = new TLineSeries(chart.get());
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
     series->AddPoint(-2 * std::numbers::pi, 1.7);
     series->AddPoint(2 * std::numbers::pi, 1.7);
     ShowSettled(*chart);

@@ -43,7 +43,7 @@ quint64 Bits(double v) { return std::bit_cast<quint64>(v); }
 std::vector<Point> Sample(double xmin, double xmax, double step)
 {
     std::vector<Point> points;
-    SampleSine(xmin, xmax, step, [&](double x, double y) { points.push_back({x, y}); });
+    SampleSine(PlanSineWalk(xmin, xmax, step), [&](double x, double y) { points.push_back({x, y}); });
     return points;
 }
 
@@ -127,7 +127,7 @@ void tst_SineSampler::OnePoint()
     QFETCH(double, step);
     QFETCH(bool, zeroSine);
 
-    QCOMPARE(PlannedSampleCount(xmin, xmax, step), 1);
+    QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, 1);
     const std::vector<Point> points = Sample(xmin, xmax, step);
     QCOMPARE(points.size(), std::size_t(1));
     QCOMPARE(Bits(points[0].X), Bits(xmin));
@@ -164,7 +164,7 @@ void tst_SineSampler::OverflowKeepsEarlierPoints()
 
     std::vector<double> xs;
     try {
-        SampleSine(xmin, xmax, step, [&](double x, double) { xs.push_back(x); });
+        SampleSine(PlanSineWalk(xmin, xmax, step), [&](double x, double) { xs.push_back(x); });
         QFAIL("no overflow");
     } catch (const EOverflow &error) {
         QCOMPARE(error.Message(), QStringLiteral("Floating point overflow"));
@@ -247,7 +247,7 @@ void tst_SineSampler::RefusedWalk()
 
     int points = 0;
     try {
-        SampleSine(xmin, xmax, step, [&](double, double) { ++points; });
+        SampleSine(PlanSineWalk(xmin, xmax, step), [&](double, double) { ++points; });
         QFAIL("not refused");
     } catch (const ESamplingRefused &error) {
         QCOMPARE(error.Message(), message);
@@ -302,10 +302,10 @@ void tst_SineSampler::PlannedCountIsExact()
     QFETCH(double, step);
 
     const auto walked = std::int64_t(ExpectedXs(xmin, xmax, step).size());
-    QCOMPARE(PlannedSampleCount(xmin, xmax, step), walked);
+    QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, walked);
 
     std::int64_t delivered = 0;
-    SampleSine(xmin, xmax, step, [&](double, double) { ++delivered; });
+    SampleSine(PlanSineWalk(xmin, xmax, step), [&](double, double) { ++delivered; });
     QCOMPARE(delivered, walked);
 }
 
@@ -331,7 +331,7 @@ void tst_SineSampler::WalkWithinLimitIsAllowed()
 
     const std::int64_t walked = WalkedCount(xmin, xmax, step);
     QVERIFY(walked <= MaxSamplePoints);
-    QCOMPARE(PlannedSampleCount(xmin, xmax, step), walked);
+    QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, walked);
 }
 
 // The blocks a build can append whole are the walk cut into pieces, none empty or too long.
@@ -340,7 +340,7 @@ void tst_SineSampler::BlocksJoinToTheWalk()
     const double xmin = -6.28318530717959, xmax = 6.28318530717959, step = 0.01;
     std::vector<Point> points;
     std::vector<std::size_t> sizes;
-    SampleSineBlocks(xmin, xmax, step, [&](const double *xs, const double *ys, std::size_t count) {
+    SampleSineBlocks(PlanSineWalk(xmin, xmax, step), [&](const double *xs, const double *ys, std::size_t count) {
         sizes.push_back(count);
         for (std::size_t i = 0; i < count; ++i)
             points.push_back({xs[i], ys[i]});

@@ -1,4 +1,3 @@
-#include "chart_view.h"
 #include "line_path.h"
 #include "line_series.h"
 
@@ -29,12 +28,11 @@ enum class Data { Sine, SineMillion, RandomMillion };
 // Large series are built once and shared read-only by the rows that draw them.
 const TLineSeries &SharedSeries(Data data)
 {
-    static TChart chart;
     static std::map<Data, std::unique_ptr<TLineSeries>> cache;
     auto &series = cache[data];
     if (series)
         return *series;
-    series = std::make_unique<TLineSeries>(&chart);
+    series = std::make_unique<TLineSeries>();
     switch (data) {
     case Data::Sine:
         for (double x = -2 * std::numbers::pi; x <= 2 * std::numbers::pi; x += 0.01)
@@ -150,8 +148,7 @@ void tst_LinePath::drawingRules()
     QFETCH(double, devicePixelRatio);
     QFETCH(Polylines, expected);
 
-    TChart chart;
-    TLineSeries series(&chart);
+    TLineSeries series;
     for (const QPointF &point : points)
         series.AddPoint(point.x(), point.y());
     const AxisMap x = XMap(xRange.x(), xRange.y());
@@ -288,8 +285,7 @@ void tst_LinePath::thinsAtExactColumnEdges()
     const QRectF control(QPointF(0, 0), size);
     const AxisMap x{0.1, 257.3, 30, 287};
     const AxisMap y{0, 222, 237, 15};
-    TChart chart;
-    TLineSeries series(&chart);
+    TLineSeries series;
     int row = 0;
     for (int edge = int(30 * devicePixelRatio) + 1; edge <= int(287 * devicePixelRatio); ++edge) {
         double value = x.ToValue(edge / devicePixelRatio);
@@ -395,8 +391,7 @@ void tst_LinePath::reachesTheControlsEdges()
     QFETCH(double, farY);
     QFETCH(double, devicePixelRatio);
 
-    TChart chart;
-    TLineSeries series(&chart);
+    TLineSeries series;
     series.AddPoint(5, 6);
     series.AddPoint(5, farY);
     const auto path = LinePath(series, XMap(0, 10), YMap(0, 12), Control, devicePixelRatio);

@@ -1,6 +1,6 @@
-#include "chart_view.h"
 #include "line_series.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -16,10 +16,14 @@ private slots:
     void keepsAscendingOrder();
     void rangeQueriesMatchScan_data();
     void rangeQueriesMatchScan();
-    void labelsAndColoursFollowInserts();
+    void extentOfFiniteValues_data();
+    void extentOfFiniteValues();
+    void labelAndColourLeaveOrder();
+    void changeToldOncePerTakingIn();
     void clearReleasesMemory();
     void rebuildReusesMemory_data();
     void rebuildReusesMemory();
+    void reserveAvoidsRegrowth_data();
     void reserveAvoidsRegrowth();
 };
 
@@ -50,8 +54,7 @@ void tst_LineSeries::keepsAscendingOrder()
     QFETCH(Points, added);
     QFETCH(Points, expected);
 
-    TChart chart;
-    TLineSeries series(&chart);
+    TLineSeries series;
     for (const QPointF &point : added)
         series.AddPoint(point.x(), point.y());
 
@@ -97,8 +100,7 @@ void tst_LineSeries::rangeQueriesMatchScan()
     QFETCH(int, inserts);
     QFETCH(int, run);
 
-    TChart chart;
-    TLineSeries series(&chart);
+    TLineSeries series;
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> value(-1000, 1000);
     QFETCH(bool, withNaN);
@@ -159,39 +161,103 @@ void tst_LineSeries::rangeQueriesMatchScan()
     }
 }
 
-void tst_LineSeries::labelsAndColoursFollowInserts()
+void tst_LineSeries::extentOfFiniteValues_data()
 {
-    TChart chart;
-    TLineSeries series(&chart);
-    series.AddPoint(1, 0);
-    series.AddPoint(3, 0, QStringLiteral("c"), 0xff00ff00);
-    series.AddPoint(2, 0, QStringLiteral("b"));
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<Points>("added");
+    QTest::addColumn<QPointF>("xExtent");   // minimum, maximum
+    QTest::addColumn<QPointF>("yExtent");
+
+    QTest::newRow("plain points")
+        << Points{{2, 5}, {-1, -3}, {4, 1}} << QPointF(-1, 4) << QPointF(-3, 5);
+
+    // an axis that takes its range from the data can only use finite ends
+    QTest::newRow("infinite x at both ends")
+        << Points{{-inf, 1}, {0, 2}, {1, 3}, {inf, 4}} << QPointF(0, 1) << QPointF(1, 4);
+    QTest::newRow("infinite y among finite")
+        << Points{{0, inf}, {1, -2}, {2, -inf}, {3, 7}} << QPointF(0, 3) << QPointF(-2, 7);
+    QTest::newRow("NaN y")
+        << Points{{0, nan}, {1, -2}, {2, 7}} << QPointF(0, 2) << QPointF(-2, 7);
+}
+
+// Over the finite values only, and +inf … -inf when there are none.
+void tst_LineSeries::extentOfFiniteValues()
+{
+    QFETCH(Points, added);
+    QFETCH(QPointF, xExtent);
+    QFETCH(QPointF, yExtent);
+
+    TLineSeries series;
+    for (const QPointF &point : added)
+        series.AddPoint(point.x(), point.y());
+    QCOMPARE(series.XExtent().Minimum, xExtent.x());
+    QCOMPARE(series.XExtent().Maximum, xExtent.y());
+    QCOMPARE(series.YExtent().Minimum, yExtent.x());
+    QCOMPARE(series.YExtent().Maximum, yExtent.y());
+
+    series.Clear();
+    series.AddPoint(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+    QVERIFY(series.XExtent().Minimum > series.XExtent().Maximum);
+    QVERIFY(series.YExtent().Minimum > series.YExtent().Maximum);
+}
+
+// The add-point call takes a label and a colour, which nothing draws: points that bring them
+// are put in order like any other, in front, between and behind.
+void tst_LineSeries::labelAndColourLeaveOrder()
+{
+    TLineSeries series;
+    series.AddPoint(1, 10);
+    series.AddPoint(3, 30, QStringLiteral("c"), 0xff00ff00);
+    series.AddPoint(2, 20, QStringLiteral("b"));
     series.AddPoint(0, 0, {}, 0xff0000ff);
 
-    QCOMPARE(series.Count(), 4);
-    const QStringList labels{series.Label(0), series.Label(1), series.Label(2), series.Label(3)};
-    QCOMPARE(labels, (QStringList{{}, {}, QStringLiteral("b"), QStringLiteral("c")}));
-    const QList<QRgb> colours{series.Colour(0), series.Colour(1), series.Colour(2), series.Colour(3)};
-    QCOMPARE(colours, (QList<QRgb>{0xff0000ff, SeriesColourMarker, SeriesColourMarker, 0xff00ff00}));
+    Points actual;
+    for (int i = 0; i < series.Count(); ++i)
+        actual.append({series.X(i), series.Y(i)});
+    QCOMPARE(actual, (Points{{0, 0}, {1, 10}, {2, 20}, {3, 30}}));
+    QCOMPARE(series.SeriesColor(), qRgb(255, 0, 0));
+}
+
+// A build of many points tells its listener once; once the listener has taken the change in,
+// the next change is told again, whichever way it comes.
+void tst_LineSeries::changeToldOncePerTakingIn()
+{
+    TLineSeries series;
+    QSignalSpy changes(&series, &TLineSeries::Changed);
+    series.Clear();
+    series.Reserve(1000);
+    for (int i = 0; i < 2000; ++i)
+        series.AddPoint(i % 2 ? i : -i, 0);
+    QCOMPARE(changes.count(), 1);
+
+    series.ChangesTakenIn();
+    series.AddPoint(-5000, 1);   // in front
+    series.AddPoint(0.5, 1);     // between
+    QCOMPARE(changes.count(), 2);
+    series.ChangesTakenIn();
+    series.Clear();
+    QCOMPARE(changes.count(), 3);
+    series.ChangesTakenIn();
+    series.SetSeriesColor(qRgb(0, 0, 255));
+    QCOMPARE(changes.count(), 4);
 }
 
 void tst_LineSeries::clearReleasesMemory()
 {
-    TChart chart;
-    TLineSeries series(&chart);
+    TLineSeries series;
     for (int i = 0; i < 100000; ++i)
-        series.AddPoint(i, i % 7);
+        series.AddPoint(i % 2 ? i : -i, i % 7);
     series.Clear();
     QCOMPARE(series.Count(), 0);
-    QCOMPARE(series.Capacity(), std::size_t(0));
     // the index starts afresh too
     series.AddPoint(0, 5);
     QCOMPARE(series.YExtent().Maximum, 5.0);
     // the arrays' memory is kept only until the event loop turns
     series.Clear();
-    QVERIFY(series.SpareCapacity() > 0);
+    QVERIFY(series.Capacity() > 0);
     QCoreApplication::processEvents();
-    QCOMPARE(series.SpareCapacity(), std::size_t(0));
+    QCOMPARE(series.Capacity(), std::size_t(0));
 }
 
 void tst_LineSeries::rebuildReusesMemory_data()
@@ -210,8 +276,7 @@ void tst_LineSeries::rebuildReusesMemory()
     QFETCH(int, first);
     QFETCH(int, second);
     QFETCH(bool, reused);
-    TChart chart;
-    TLineSeries series(&chart);
+    TLineSeries series;
     series.Reserve(first);
     for (int i = 0; i < first; ++i)
         series.AddPoint(i, 1);
@@ -221,27 +286,38 @@ void tst_LineSeries::rebuildReusesMemory()
     series.Reserve(second);
     // the old arrays carry on at their size, or the reservation's size is new
     QCOMPARE(series.Capacity(), reused ? std::size_t(first) : std::size_t(second));
-    QCOMPARE(series.SpareCapacity(), std::size_t(0));
     for (int i = 0; i < second; ++i)
         series.AddPoint(i, -i);
     QCOMPARE(series.Count(), second);
     QCOMPARE(series.YExtent().Minimum, double(1 - second));
     QCOMPARE(series.YExtent().Maximum, 0.0);
+    // refilled, the series keeps its memory when the event loop turns
+    QCoreApplication::processEvents();
+    QCOMPARE(series.Capacity(), reused ? std::size_t(first) : std::size_t(second));
+}
+
+void tst_LineSeries::reserveAvoidsRegrowth_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::newRow("ascending") << false;
+    // a walk with a negative step puts every point in front: the reserved room serves there too
+    QTest::newRow("descending") << true;
 }
 
 void tst_LineSeries::reserveAvoidsRegrowth()
 {
-    TChart chart;
-    TLineSeries series(&chart);
+    QFETCH(bool, descending);
+    TLineSeries series;
     constexpr int count = 100003;
     series.Reserve(count);
     const double *data = series.XData();
     QCOMPARE(series.Capacity(), std::size_t(count));
     for (int i = 0; i < count; ++i)
-        series.AddPoint(i, -i);
+        series.AddPoint(descending ? -i : i, -i);
     QCOMPARE(series.XData(), data);
     QCOMPARE(series.Capacity(), std::size_t(count));
     QCOMPARE(series.YExtent().Minimum, double(1 - count));
+    QVERIFY(std::is_sorted(series.XData(), series.XData() + count));
 }
 
 QTEST_MAIN(tst_LineSeries)

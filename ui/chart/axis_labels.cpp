@@ -1,3 +1,4 @@
+// The axis label rule: the 1-2-5 steps, the bounded walk down from Maximum, the label text.
 #include "axis_labels.h"
 
 #include "number_separators.h"

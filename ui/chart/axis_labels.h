@@ -1,4 +1,5 @@
 #pragma once
+// The axis label rule: the step in use, the values labelled, and their text.
 
 #include <QChar>
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The value↔pixel map of an axis.
 
 #include <limits>
 

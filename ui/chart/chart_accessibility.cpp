@@ -1,3 +1,5 @@
+// The chart's accessible interface: its name, its description, and the announcement of a
+// changed description.
 #include "chart_accessibility.h"
 
 #include "axis_labels.h"
@@ -49,7 +51,11 @@ QString CurrentDescription(const TChart &chart)
 
 class TChartAccessible : public QAccessibleWidget {
 public:
-    explicit TChartAccessible(TChart *chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+    explicit TChartAccessible(TChart *chart)
+        : QAccessibleWidget(chart, QAccessible::Chart), announced_(CurrentDescription(*chart))
+    {
+        QObject::connect(chart, &TChart::Changed, &context_, [this] { QueueAnnouncement(); });
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -58,32 +64,44 @@ public:
         case QAccessible::Name:
             return chart.accessibleName().isEmpty() ? ChartAccessibleName(chart.Title()) : chart.accessibleName();
         case QAccessible::Description:
-            // whoever asked now holds the current text; it needs no announcement
-            announced_ = CurrentDescription(chart);
-            return announced_;
+            return CurrentDescription(chart);
         default:
             return QAccessibleWidget::text(kind);
         }
     }
 
-    // Whether the description differs from what was last read or announced; remembers it.
-    bool TakeDescriptionChange()
+private:
+    // A handler changes the chart many times over; the description is compared once control
+    // is back in the event loop, so a listening tool hears only the outcome.
+    void QueueAnnouncement()
     {
-        QString current = CurrentDescription(static_cast<const TChart &>(*widget()));
-        if (current == announced_)
-            return false;
-        announced_ = std::move(current);
-        return true;
+        if (announcementQueued_)
+            return;
+        announcementQueued_ = true;
+        QMetaObject::invokeMethod(&context_, [this] { AnnounceIfChanged(); }, Qt::QueuedConnection);
     }
 
-private:
-    mutable QString announced_;
+    void AnnounceIfChanged()
+    {
+        announcementQueued_ = false;
+        if (!QAccessible::isActive())
+            return;
+        QString current = CurrentDescription(static_cast<const TChart &>(*widget()));
+        if (current == announced_)
+            return;
+        announced_ = std::move(current);
+        QAccessibleEvent event(widget(), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    QObject context_;   // the connection and a queued announcement end with the interface
+    QString announced_;
+    bool announcementQueued_ = false;
 };
 
 QAccessibleInterface *ChartAccessibleFactory(const QString &, QObject *object)
 {
-    // TChart declares no meta-object of its own, so the class name cannot tell it apart
-    if (auto *chart = dynamic_cast<TChart *>(object))
+    if (auto *chart = qobject_cast<TChart *>(object))
         return new TChartAccessible(chart);
     return nullptr;
 }
@@ -125,15 +143,4 @@ void InstallChartAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void AnnounceChartDescription(TChart &chart)
-{
-    if (!QAccessible::isActive())
-        return;
-    auto *interface = dynamic_cast<TChartAccessible *>(QAccessible::queryAccessibleInterface(&chart));
-    if (!interface || !interface->TakeDescriptionChange())
-        return;
-    QAccessibleEvent event(&chart, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
 }

@@ -32,10 +32,7 @@ QString ChartDescription(const ChartDescriptionFacts &facts, NumberSeparators se
 // The facts of the chart as it stands, at its current size.
 ChartDescriptionFacts DescribedFacts(const TChart &chart);
 
-// Gives every chart its accessible interface (name, description, chart role); safe to call
-// more than once.
+// Gives every chart its accessible interface (name, description, chart role), which tells
+// assistive tools when the description changes. Called once from the program's entry point,
+// before any chart is created; safe to call again.
 void InstallChartAccessibility();
-
-// Tells assistive tools that the description changed, if it did since the last time and
-// any tool is listening. Cheap when none is.
-void AnnounceChartDescription(TChart &chart);

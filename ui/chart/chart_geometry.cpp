@@ -1,3 +1,4 @@
+// The plotting rectangle, the hit bands and the mouse decisions.
 #include "chart_geometry.h"
 
 #include <algorithm>

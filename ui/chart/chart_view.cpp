@@ -1,7 +1,7 @@
+// The chart control: the axis setters, the layout, the paint recipe, and the mouse.
 #include "chart_view.h"
 
 #include "axis_labels.h"
-#include "chart_accessibility.h"
 #include "chart_palette.h"
 #include "errors.h"
 #include "line_path.h"
@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -137,6 +138,16 @@ void TAxis::SetRangeUnchecked(double minimum, double maximum)
         Changed();
 }
 
+void TAxis::RestoreView(const TAxisView &view)
+{
+    minimum_ = view.Minimum;
+    maximum_ = view.Maximum;
+    automatic_ = view.Automatic;
+    automaticMinimum_ = view.AutomaticMinimum;
+    automaticMaximum_ = view.AutomaticMaximum;
+    Changed();
+}
+
 void TAxis::Changed()
 {
     if (chart_)
@@ -146,31 +157,46 @@ void TAxis::Changed()
 TChart::TChart(QWidget *parent)
     : QWidget(parent), title_(QStringLiteral("Y=Sin(x)")), titleFont_(ChartFont(13)), labelFont_(ChartFont(11))
 {
-    for (TAxis *axis : {&bottom_, &left_, &top_, &right_})
-        axis->chart_ = this;
     titleFont_.setItalic(true);
     setFocusPolicy(Qt::NoFocus);
     // every paint fills the whole control with the chart's background
     setAttribute(Qt::WA_OpaquePaintEvent);
-    InstallChartAccessibility();
 }
 
 TChart::~TChart()
 {
-    // the series unregister themselves as QObject children are deleted; drop them first
+    // the series leave the list as they go, which the list must outlive
     const auto series = series_;
     qDeleteAll(series);
 }
 
-// Called for every added point, so only the first call after a paint gets past the flag (the
-// series reads it inline). A hidden chart is painted in full when it is shown, which clears it.
+void TChart::AddSeries(TLineSeries *series)
+{
+    series->setParent(this);
+    series_.append(series);
+    connect(series, &TLineSeries::Changed, this, &TChart::ScheduleRepaint);
+    connect(series, &QObject::destroyed, this, [this, series] { series_.removeOne(series); });
+    // the series tells of its changes afresh, and what it holds already is drawn
+    series->ChangesTakenIn();
+    ScheduleRepaint();
+}
+
+// A hidden chart is painted in full when it is shown, which clears the flag.
 void TChart::ScheduleRepaint()
 {
-    if (repaintPending_)
-        return;
-    repaintPending_ = true;
-    if (isVisible())
-        update();
+    if (!repaintPending_) {
+        repaintPending_ = true;
+        if (isVisible())
+            update();
+    }
+    emit Changed();
+}
+
+void TChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // the labels chosen depend on the size; Qt repaints a resized widget itself
+    emit Changed();
 }
 
 QRectF TChart::PlotRect() const { return ComputeLayout().Plot; }
@@ -201,22 +227,9 @@ AxisRange TChart::DisplayedRange(const TAxis &axis) const
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
     for (const TLineSeries *series : series_) {
-        const int count = series->Count();
-        if (count == 0)
-            continue;
-        if (horizontal) {
-            // x is kept ascending
-            lowest = std::min(lowest, series->X(0));
-            highest = std::max(highest, series->X(count - 1));
-        } else {
-            for (int i = 0; i < count; ++i) {
-                const double y = series->Y(i);
-                if (std::isfinite(y)) {
-                    lowest = std::min(lowest, y);
-                    highest = std::max(highest, y);
-                }
-            }
-        }
+        const TValueRange extent = horizontal ? series->XExtent() : series->YExtent();
+        lowest = std::min(lowest, extent.Minimum);
+        highest = std::max(highest, extent.Maximum);
     }
     if (!(lowest <= highest))
         return stored;
@@ -288,29 +301,19 @@ void TChart::SaveViewIfUnsaved()
 {
     if (saved_)
         return;
-    std::array<SavedAxis, 4> saved;
-    const std::array<const TAxis *, 4> axes = {&bottom_, &left_, &top_, &right_};
-    for (std::size_t i = 0; i < axes.size(); ++i)
-        saved[i] = {axes[i]->minimum_, axes[i]->maximum_, axes[i]->automatic_, axes[i]->automaticMinimum_,
-                    axes[i]->automaticMaximum_};
-    saved_ = saved;
+    saved_ = {bottom_.View(), left_.View(), top_.View(), right_.View()};
 }
 
 void TChart::UndoZoom()
 {
     if (!saved_)
         return;
-    const std::array<TAxis *, 4> axes = {&bottom_, &left_, &top_, &right_};
-    for (std::size_t i = 0; i < axes.size(); ++i) {
-        const SavedAxis &saved = (*saved_)[i];
-        axes[i]->minimum_ = saved.Minimum;
-        axes[i]->maximum_ = saved.Maximum;
-        axes[i]->automatic_ = saved.Automatic;
-        axes[i]->automaticMinimum_ = saved.AutomaticMinimum;
-        axes[i]->automaticMaximum_ = saved.AutomaticMaximum;
-    }
+    const std::array<TAxisView, 4> saved = *saved_;
     saved_.reset();
-    ScheduleRepaint();
+    bottom_.RestoreView(saved[0]);
+    left_.RestoreView(saved[1]);
+    top_.RestoreView(saved[2]);
+    right_.RestoreView(saved[3]);
 }
 
 void TChart::ApplyZoom(const Layout &layout, const QPointF &from, const QPointF &to)
@@ -421,7 +424,10 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
 
 void TChart::paintEvent(QPaintEvent *)
 {
+    // what is drawn now takes in every change so far
     repaintPending_ = false;
+    for (TLineSeries *series : std::as_const(series_))
+        series->ChangesTakenIn();
     QPainter painter(this);
     // the device painted on decides: a render() into an image may have its own ratio, which
     // only the painter's device transform shows
@@ -434,8 +440,6 @@ void TChart::paintEvent(QPaintEvent *)
     DrawTitle(painter);
     DrawSeries(painter, layout, ratio);
     DrawRubberBand(painter, ratio);
-    // once per repaint, so that a build of many points tells a screen reader only its outcome
-    AnnounceChartDescription(*this);
 }
 
 void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) const

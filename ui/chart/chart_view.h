@@ -1,4 +1,5 @@
 #pragma once
+// The chart control: its axes, its series, the layout of a paint, and mouse zoom and scroll.
 
 #include "axis_map.h"
 #include "chart_geometry.h"
@@ -15,10 +16,21 @@
 class QPainter;
 class TChart;
 
+// An axis's range and its automatic switches: what an undo of a zoom or scroll returns to.
+struct TAxisView {
+    double Minimum = 0;
+    double Maximum = 0;
+    bool Automatic = true;
+    bool AutomaticMinimum = true;
+    bool AutomaticMaximum = true;
+};
+
 // One axis of the chart. The setters make the chart's checks and throw AxisException; an
 // assignment of the value already held changes nothing and schedules no repaint.
 class TAxis {
 public:
+    explicit TAxis(TChart *chart = nullptr) : chart_(chart) {}
+
     double Minimum() const { return minimum_; }
     double Maximum() const { return maximum_; }
     double Increment() const { return increment_; }
@@ -35,8 +47,11 @@ public:
     // and the automatic switches off.
     void SetRangeUnchecked(double minimum, double maximum);
 
+    TAxisView View() const { return {minimum_, maximum_, automatic_, automaticMinimum_, automaticMaximum_}; }
+    // Back to a saved view, unchecked like zoom and scroll.
+    void RestoreView(const TAxisView &view);
+
 private:
-    friend class TChart;
     void Changed();
 
     TChart *chart_ = nullptr;
@@ -51,6 +66,8 @@ private:
 // The chart control: a title, four axes (bottom and left drawn), its line series, mouse zoom
 // and scroll.
 class TChart : public QWidget {
+    Q_OBJECT
+
 public:
     struct AxisLabel {
         double Value = 0;
@@ -86,14 +103,16 @@ public:
     };
     AxesView ShownAxes() const;
 
+    // The chart takes the series as its child, draws it and repaints when it changes.
+    void AddSeries(TLineSeries *series);
     const QList<TLineSeries *> &Series() const { return series_; }
 
     const QString &Title() const { return title_; }
     const QFont &TitleFont() const { return titleFont_; }
     const QFont &LabelFont() const { return labelFont_; }   // the axis labels' font, which the label rules measure
 
-    // Marks the chart for one repaint when control is back in the event loop; cheap enough to
-    // call for every added point.
+    // Marks the chart for one repaint when control is back in the event loop, and tells of
+    // the change.
     void ScheduleRepaint();
     bool RepaintPending() const { return repaintPending_; }
 
@@ -106,15 +125,19 @@ public:
     // The drag under way, if any.
     const ChartMouseState &MouseState() const { return mouse_; }
 
+signals:
+    // What the chart shows has changed: once per change of an axis, of a series (however
+    // many points it took) or of the size. A repaint follows.
+    void Changed();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    friend class TLineSeries;
-
     struct Layout {
         ChartMetrics Metrics;
         QRectF Plot;
@@ -122,15 +145,6 @@ private:
         AxisRange BottomShown, LeftShown;
         double BottomStep = 0, LeftStep = 0;
         QList<AxisLabel> BottomLabels, LeftLabels;
-    };
-
-    // What an undo returns to: an axis's range and its automatic switches.
-    struct SavedAxis {
-        double Minimum = 0;
-        double Maximum = 0;
-        bool Automatic = true;
-        bool AutomaticMinimum = true;
-        bool AutomaticMaximum = true;
     };
 
     AxisRange DisplayedRange(const TAxis &axis) const;
@@ -153,12 +167,12 @@ private:
     QString title_;
     QFont titleFont_;
     QFont labelFont_;
-    TAxis bottom_;
-    TAxis left_;
-    TAxis top_;
-    TAxis right_;
+    TAxis bottom_{this};
+    TAxis left_{this};
+    TAxis top_{this};
+    TAxis right_{this};
     QList<TLineSeries *> series_;
     bool repaintPending_ = false;
     ChartMouseState mouse_;
-    std::optional<std::array<SavedAxis, 4>> saved_;
+    std::optional<std::array<TAxisView, 4>> saved_;
 };

@@ -1,3 +1,4 @@
+// The series' line as drawn: the range chosen, columns thinned through the block index, clipping.
 #include "line_path.h"
 
 #include "line_series.h"

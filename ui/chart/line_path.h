@@ -1,4 +1,5 @@
 #pragma once
+// The series' line as drawn: the points chosen, thinned per device column, and clipped.
 
 #include "axis_map.h"
 

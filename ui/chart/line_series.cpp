@@ -1,9 +1,10 @@
+// The series' store: appends, insertions in order, the block index and its range queries.
 #include "line_series.h"
-
-#include "chart_view.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -61,67 +62,49 @@ private:
 #endif
 };
 
-template <typename T>
-void InsertAt(std::vector<T> &values, std::size_t position, const T &value)
-{
-    values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
-}
-
-void InsertAt(TBulkArray &values, std::size_t position, double value) { values.insert(position, value); }
-
 } // namespace
 
-TLineSeries::TLineSeries(TChart *chart)
-    : QObject(chart), chart_(chart), chartRepaintPending_(&chart->repaintPending_)
-{
-    chart_->series_.append(this);
-}
-
-TLineSeries::~TLineSeries() { chart_->series_.removeOne(this); }
+TLineSeries::TLineSeries(QObject *parent) : QObject(parent) {}
 
 void TLineSeries::Clear()
 {
-    // The point arrays' memory stays on as a spare until the event loop turns again: a build
-    // that empties the series and refills it at once reuses it, already faulted in, rather than
-    // have the kernel clear it afresh. An emptied series then gives it back.
-    ReleaseSpare();
+    // The arrays keep their memory until the event loop turns: a build that empties the series
+    // and refills it at once writes into memory already faulted in, rather than have the kernel
+    // clear it afresh. A series still empty then gives it back.
     x_.clear();
     y_.clear();
-    x_.swap(spareX_);
-    y_.swap(spareY_);
-    if (spareX_.capacity() > 0 && !spareReleaseQueued_) {
-        spareReleaseQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] { ReleaseSpare(); }, Qt::QueuedConnection);
+    front_ = 0;
+    ReleaseIndex();
+    if (x_.capacity() > 0 && !releaseQueued_) {
+        releaseQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                releaseQueued_ = false;
+                if (Count() == 0)
+                    ReleaseAll();
+            },
+            Qt::QueuedConnection);
     }
-    ClearIndexAndExtras();
+    TellChange();
 }
 
 void TLineSeries::ReleaseAll()
 {
-    ReleaseSpare();
-    x_.release();
-    y_.release();
-    ClearIndexAndExtras();
-}
-
-void TLineSeries::ReleaseSpare()
-{
-    spareReleaseQueued_ = false;
-    spareX_.release();
-    spareY_.release();
-}
-
-void TLineSeries::ClearIndexAndExtras()
-{
     // swap, not clear(): a series of millions of points must give its memory back
+    PointArray().swap(x_);
+    PointArray().swap(y_);
+    front_ = 0;
+    ReleaseIndex();
+}
+
+void TLineSeries::ReleaseIndex()
+{
     std::vector<double>().swap(blockFirstX_);
     std::vector<double>().swap(blockMin_);
     std::vector<double>().swap(blockMax_);
     std::vector<double>().swap(groupMin_);
     std::vector<double>().swap(groupMax_);
-    std::vector<QString>().swap(labels_);
-    std::vector<QRgb>().swap(colours_);
-    chart_->ScheduleRepaint();
 }
 
 void TLineSeries::Reserve(std::int64_t count)
@@ -129,16 +112,14 @@ void TLineSeries::Reserve(std::int64_t count)
     const auto points = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, INT_MAX));
     const std::size_t blocks = points / BlockSize;
     const std::size_t groups = blocks / BlocksPerGroup;
-    // The spare of the last Clear() serves when it fits without holding much more than asked.
-    const std::size_t spare = spareX_.capacity();
-    if (x_.capacity() == 0 && spare >= points && spare - points <= points / 8 + SpareSlackPoints) {
-        x_.swap(spareX_);
-        y_.swap(spareY_);
-    }
-    ReleaseSpare();
+    // What an emptied series kept serves when it is not much larger than asked for; otherwise
+    // it goes before the new room comes, so the two are never held at once.
+    const std::size_t kept = x_.capacity();
+    if (Count() == 0 && (kept < points || kept - points > points / 8 + KeptSlackPoints))
+        ReleaseAll();
     try {
-        x_.reserve(points);
-        y_.reserve(points);
+        x_.reserve(front_ + points);
+        y_.reserve(front_ + points);
         blockFirstX_.reserve(blocks);
         blockMin_.reserve(blocks);
         blockMax_.reserve(blocks);
@@ -147,56 +128,88 @@ void TLineSeries::Reserve(std::int64_t count)
     } catch (const std::bad_alloc &) {
         // A build that cannot have its room leaves no curve rather than a part of one.
         ReleaseAll();
+        TellChange();
         throw;
     }
 }
 
-void TLineSeries::AddPointSlow(double x, double y, const QString &label, QRgb colour)
+void TLineSeries::AddPointSlow(double x, double y)
 {
     try {
-        AddPointUnguarded(x, y, label, colour);
+        AddPointUnguarded(x, y);
     } catch (const std::bad_alloc &) {
         // The arrays may disagree in length now; an empty series is the only sound state left.
         ReleaseAll();
+        TellChange();
         throw;
     }
 }
 
-void TLineSeries::AddPointUnguarded(double x, double y, const QString &label, QRgb colour)
+void TLineSeries::AddPointUnguarded(double x, double y)
 {
-    if (!label.isEmpty() && labels_.empty())
-        labels_.resize(x_.size());
-    if (colour != SeriesColourMarker && colours_.empty())
-        colours_.resize(x_.size(), SeriesColourMarker);
-
-    // the common case: points arrive in ascending x
-    if (x_.empty() || !(x < x_.back())) {
+    const auto count = static_cast<std::size_t>(Count());
+    if (count == 0 || !(x < x_.back())) {
+        // in order, past the reserved room
         x_.push_back(x);
         y_.push_back(y);
-        if (!labels_.empty())
-            labels_.push_back(label);
-        if (!colours_.empty())
-            colours_.push_back(colour);
-        if (y_.size() % BlockSize == 0)
+        if (count % BlockSize == BlockSize - 1)
             SealBlocks();
+    } else if (x < x_[front_]) {
+        // before every point: in descending runs each point goes here, so no search
+        PutInFront(x, y);
+        DropIndexFrom(0);
     } else {
-        const std::size_t position = std::upper_bound(x_.begin(), x_.end(), x) - x_.begin();
-        InsertAt(x_, position, x);
-        InsertAt(y_, position, y);
-        if (!labels_.empty())
-            InsertAt(labels_, position, label);
-        if (!colours_.empty())
-            InsertAt(colours_, position, colour);
-        // Every whole block from the insertion on has shifted. They are indexed again when next
-        // asked for, not now: points arriving in descending order each land in front.
-        const std::size_t firstBlock = std::min(blockMin_.size(), position / BlockSize);
-        blockFirstX_.resize(firstBlock);
-        blockMin_.resize(firstBlock);
-        blockMax_.resize(firstBlock);
-        groupMin_.resize(std::min(groupMin_.size(), firstBlock / BlocksPerGroup));
-        groupMax_.resize(groupMin_.size());
+        // a tie goes after every point of equal x
+        const auto position =
+            static_cast<std::size_t>(std::upper_bound(x_.begin() + std::ptrdiff_t(front_), x_.end(), x) - x_.begin());
+        x_.insert(x_.begin() + std::ptrdiff_t(position), x);
+        y_.insert(y_.begin() + std::ptrdiff_t(position), y);
+        DropIndexFrom(position - front_);
     }
-    NotifyChanged();
+    TellChange();
+}
+
+void TLineSeries::PutInFront(double x, double y)
+{
+    if (front_ == 0) {
+        // Room for at least half the points again, so that a run of points in front costs a
+        // constant per point however long it is.
+        const std::size_t count = x_.size();
+        const std::size_t room = std::max<std::size_t>(count / 2, 16);
+        const std::size_t behind = std::min(x_.capacity(), y_.capacity()) - count;
+        if (behind >= room) {
+            // the room behind, reserved for this build, moves to the front
+            for (PointArray *values : {&x_, &y_}) {
+                values->resize(count + behind);
+                std::move_backward(values->begin(), values->begin() + std::ptrdiff_t(count), values->end());
+            }
+            front_ = behind;
+        } else {
+            for (PointArray *values : {&x_, &y_}) {
+                PointArray moved;
+                moved.reserve(room + values->capacity());
+                moved.resize(room);
+                moved.insert(moved.end(), values->begin(), values->end());
+                values->swap(moved);
+            }
+            front_ = room;
+        }
+    }
+    --front_;
+    x_[front_] = x;
+    y_[front_] = y;
+}
+
+void TLineSeries::DropIndexFrom(std::size_t position)
+{
+    // Every whole block from the position on has shifted. They are indexed again when next
+    // asked for, not now: points arriving in descending order each land in front.
+    const std::size_t firstBlock = std::min(blockMin_.size(), position / BlockSize);
+    blockFirstX_.resize(firstBlock);
+    blockMin_.resize(firstBlock);
+    blockMax_.resize(firstBlock);
+    groupMin_.resize(std::min(groupMin_.size(), firstBlock / BlocksPerGroup));
+    groupMax_.resize(groupMin_.size());
 }
 
 void TLineSeries::SealBlocksGuarded()
@@ -205,18 +218,22 @@ void TLineSeries::SealBlocksGuarded()
         SealBlocks();
     } catch (const std::bad_alloc &) {
         ReleaseAll();
+        TellChange();
         throw;
     }
 }
 
 void TLineSeries::SealBlocks() const
 {
-    for (std::size_t block = blockMin_.size(); (block + 1) * BlockSize <= y_.size(); ++block) {
-        const double *const y = y_.data() + block * BlockSize;
+    const double *const xs = XData();
+    const double *const ys = YData();
+    const auto count = static_cast<std::size_t>(Count());
+    for (std::size_t block = blockMin_.size(); (block + 1) * BlockSize <= count; ++block) {
+        const double *const y = ys + block * BlockSize;
         Extremes extremes;
         extremes.AddRun(y, y, BlockSize);
         const TValueRange range = extremes.Result();
-        blockFirstX_.push_back(x_[block * BlockSize]);
+        blockFirstX_.push_back(xs[block * BlockSize]);
         blockMin_.push_back(range.Minimum);
         blockMax_.push_back(range.Maximum);
     }
@@ -230,25 +247,18 @@ void TLineSeries::SealBlocks() const
     }
 }
 
-void TLineSeries::NotifyChanged() { chart_->ScheduleRepaint(); }
-
-int TLineSeries::Count() const { return static_cast<int>(x_.size()); }
-double TLineSeries::X(int index) const { return x_[static_cast<std::size_t>(index)]; }
-double TLineSeries::Y(int index) const { return y_[static_cast<std::size_t>(index)]; }
-
-QString TLineSeries::Label(int index) const
+void TLineSeries::TellChange()
 {
-    return labels_.empty() ? QString() : labels_[static_cast<std::size_t>(index)];
-}
-
-QRgb TLineSeries::Colour(int index) const
-{
-    return colours_.empty() ? SeriesColourMarker : colours_[static_cast<std::size_t>(index)];
+    if (changeTold_)
+        return;
+    changeTold_ = true;
+    emit Changed();
 }
 
 TValueRange TLineSeries::YRange(int first, int last) const
 {
     SealBlocks();
+    const double *const ys = YData();
     auto low = static_cast<std::size_t>(std::clamp(first, 0, Count()));
     auto high = static_cast<std::size_t>(std::clamp(last, 0, Count()));
 
@@ -260,10 +270,10 @@ TValueRange TLineSeries::YRange(int first, int last) const
     if (low >= high)
         return extremes.Result();
     if (lowBlock >= highBlock) {
-        extremes.AddRun(y_.data() + low, y_.data() + low, high - low);
+        extremes.AddRun(ys + low, ys + low, high - low);
     } else {
-        extremes.AddRun(y_.data() + low, y_.data() + low, lowBlock * BlockSize - low);
-        extremes.AddRun(y_.data() + highBlock * BlockSize, y_.data() + highBlock * BlockSize,
+        extremes.AddRun(ys + low, ys + low, lowBlock * BlockSize - low);
+        extremes.AddRun(ys + highBlock * BlockSize, ys + highBlock * BlockSize,
                         high - highBlock * BlockSize);
         const std::size_t lowGroup = (lowBlock + BlocksPerGroup - 1) / BlocksPerGroup;
         const std::size_t highGroup = highBlock / BlocksPerGroup;
@@ -284,15 +294,16 @@ int TLineSeries::LowerBound(double value, int first, int last) const
 {
     const auto low = static_cast<std::size_t>(std::clamp(first, 0, Count()));
     const auto high = static_cast<std::size_t>(std::clamp(last, 0, Count()));
-    if (low >= high || !(x_[low] < value))
+    const double *const xs = XData();
+    if (low >= high || !(xs[low] < value))
         return static_cast<int>(std::min(low, high));
 
     // Blocks below and above: the first x of block `below` is under value (it is at most
     // x_[low]), that of block `above` is not, or `above` is past the last block in range.
     const std::size_t lastBlock = (high - 1) / BlockSize;
     // the last, partly filled block has no index entry yet: its first point stands in for it
-    const auto firstX = [this](std::size_t block) {
-        return block < blockFirstX_.size() ? blockFirstX_[block] : x_[block * BlockSize];
+    const auto firstX = [this, xs](std::size_t block) {
+        return block < blockFirstX_.size() ? blockFirstX_[block] : xs[block * BlockSize];
     };
     std::size_t below = low / BlockSize;
     std::size_t above = lastBlock + 1;
@@ -308,16 +319,39 @@ int TLineSeries::LowerBound(double value, int first, int last) const
         (firstX(middle) < value ? below : above) = middle;
     }
 
-    const auto begin = x_.begin() + static_cast<std::ptrdiff_t>(std::max(low, below * BlockSize));
-    const auto end = x_.begin() + static_cast<std::ptrdiff_t>(std::min(high, above * BlockSize));
-    return static_cast<int>(std::lower_bound(begin, end, value) - x_.begin());
+    const double *const begin = xs + std::max(low, below * BlockSize);
+    const double *const end = xs + std::min(high, above * BlockSize);
+    return static_cast<int>(std::lower_bound(begin, end, value) - xs);
 }
 
 TValueRange TLineSeries::XExtent() const
 {
-    if (x_.empty())
+    // x ascends, so the finite ones lie between infinities in front and behind
+    const double *const begin = XData();
+    const double *const end = begin + Count();
+    const auto finite = [](double x) { return std::isfinite(x); };
+    const double *const first = std::find_if(begin, end, finite);
+    if (first == end)
         return {Infinity, -Infinity};
-    return {x_.front(), x_.back()};
+    const auto last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), finite);
+    return {*first, *last};
+}
+
+TValueRange TLineSeries::YExtent() const
+{
+    const TValueRange range = YRange(0, Count());
+    if (std::isfinite(range.Minimum) && std::isfinite(range.Maximum))
+        return range;
+    // an infinite y stands in the index: the finite ones are looked for point by point
+    TValueRange finite{Infinity, -Infinity};
+    for (int i = 0; i < Count(); ++i) {
+        const double y = Y(i);
+        if (std::isfinite(y)) {
+            finite.Minimum = std::min(finite.Minimum, y);
+            finite.Maximum = std::max(finite.Maximum, y);
+        }
+    }
+    return finite;
 }
 
 void TLineSeries::SetSeriesColor(QRgb colour)
@@ -325,5 +359,5 @@ void TLineSeries::SetSeriesColor(QRgb colour)
     if (colour == seriesColor_)
         return;
     seriesColor_ = colour;
-    chart_->ScheduleRepaint();
+    TellChange();
 }

@@ -1,6 +1,8 @@
 #pragma once
+// The line series: a store of points in ascending x with an index for drawing, and a signal
+// when it changes. It knows no widget.
 
-#include "bulk_allocator.h"
+#include "huge_page_allocator.h"
 
 #include <QObject>
 #include <QRgb>
@@ -9,35 +11,10 @@
 #include <cstdint>
 #include <vector>
 
-class TChart;
-
 // The colour value that means "draw in the series colour".
 inline constexpr QRgb SeriesColourMarker = 0x20000000;
 
-enum class TPointerStyle { Rectangle };
-enum class TValueOrder { None, Ascending };
-
-// Point markers; hidden, so they change nothing on screen.
-struct TSeriesPointer {
-    bool Visible = false;
-    TPointerStyle Style = TPointerStyle::Rectangle;
-    bool InflateMargins = true;
-};
-
-// Value labels at the points; hidden.
-struct TSeriesMarks {
-    bool Visible = false;
-    int ArrowLength = 8;
-};
-
-struct TValueList {
-    QString Name;
-    TValueOrder Order = TValueOrder::None;
-    bool DateTime = false;
-    double Multiplier = 1;
-};
-
-// Lowest and highest y of a range of points. An empty range (or one of NaN only) gives
+// Lowest and highest of a range of values. An empty range (or one of NaN only) gives
 // Minimum = +inf, Maximum = -inf.
 struct TValueRange {
     double Minimum;
@@ -48,6 +25,8 @@ struct TValueRange {
 // blocks of points (the first x of each block, and the min/max of y per block and per group of
 // blocks) so that drawing need not visit every point.
 class TLineSeries : public QObject {
+    Q_OBJECT
+
 public:
     // Points per block of the index, and blocks per group of its second level. 24 bytes of
     // first x and min/max per 64 points is three eighths of a byte a point; groups of 16
@@ -55,39 +34,39 @@ public:
     static constexpr int BlockSize = 64;
     static constexpr int BlocksPerGroup = 16;
 
-    // The series joins the chart, which draws it and owns it.
-    explicit TLineSeries(TChart *chart);
-    ~TLineSeries() override;
+    explicit TLineSeries(QObject *parent = nullptr);
 
-    void Clear();                      // releases the memory too
+    void Clear();                      // the memory goes too, once the event loop turns
     void Reserve(std::int64_t count);  // room for this many points, so a known build never regrows
+    // The label and the colour are those of the usual add-point call; the chart draws neither
+    // per-point labels nor per-point colours, so both are accepted and dropped.
     void AddPoint(double x, double y, const QString &label = {}, QRgb colour = SeriesColourMarker)
     {
-        // A build's points: in order, plain, into reserved room. Inline, so that ten million of
-        // them cost little more than writing two arrays.
-        if (x_.size() < x_.capacity() && y_.size() < y_.capacity() && labels_.empty() && colours_.empty()
-            && label.isEmpty() && colour == SeriesColourMarker && (x_.empty() || !(x < x_.back()))) [[likely]] {
+        Q_UNUSED(label);
+        Q_UNUSED(colour);
+        // A build's points: in order, into reserved room. Inline, so that ten million of them
+        // cost little more than writing two arrays.
+        if (x_.size() < x_.capacity() && y_.size() < y_.capacity() && (x_.size() == front_ || !(x < x_.back())))
+            [[likely]] {
             x_.push_back(x);
             y_.push_back(y);
-            if (y_.size() % BlockSize == 0)
+            if ((y_.size() - front_) % BlockSize == 0)
                 SealBlocksGuarded();
-            if (!*chartRepaintPending_)
-                NotifyChanged();
+            if (!changeTold_)
+                TellChange();
             return;
         }
-        AddPointSlow(x, y, label, colour);
+        AddPointSlow(x, y);
     }
 
-    int Count() const;
-    double X(int index) const;
-    double Y(int index) const;
-    QString Label(int index) const;
-    QRgb Colour(int index) const;      // SeriesColourMarker unless the point was given its own
+    int Count() const { return static_cast<int>(x_.size() - front_); }
+    double X(int index) const { return x_[front_ + static_cast<std::size_t>(index)]; }
+    double Y(int index) const { return y_[front_ + static_cast<std::size_t>(index)]; }
 
-    const double *XData() const { return x_.data(); }
-    const double *YData() const { return y_.data(); }
-    std::size_t Capacity() const { return x_.capacity(); }
-    std::size_t SpareCapacity() const { return spareX_.capacity(); }   // kept by Clear() for a moment
+    const double *XData() const { return x_.data() + front_; }
+    const double *YData() const { return y_.data() + front_; }
+    // room from the first point on, the points included
+    std::size_t Capacity() const { return x_.capacity() - front_; }
 
     // min/max of y over the points [first, last), through the block index.
     TValueRange YRange(int first, int last) const;
@@ -95,47 +74,47 @@ public:
     // Gallops from first through the blocks' first x, so the cost grows with the log of the
     // distance walked and the search stays in the small index rather than the point arrays.
     int LowerBound(double value, int first, int last) const;
-    // The data's extent, for an axis that derives its range from the data; empty series give
-    // +inf … -inf.
+    // The data's extent over its finite values, for an axis that derives its range from the
+    // data; a series without finite values gives +inf … -inf.
     TValueRange XExtent() const;
-    TValueRange YExtent() const { return YRange(0, Count()); }
+    TValueRange YExtent() const;
 
     QRgb SeriesColor() const { return seriesColor_; }
     void SetSeriesColor(QRgb colour);
 
-    const TSeriesPointer &Pointer() const { return pointer_; }
-    const TSeriesMarks &Marks() const { return marks_; }
-    const TValueList &XValues() const { return xValues_; }
-    const TValueList &YValues() const { return yValues_; }
+    // The listener has taken in every change so far: the next one is told again.
+    void ChangesTakenIn() { changeTold_ = false; }
+
+signals:
+    // At the first change after ChangesTakenIn(): a build of millions of points tells its
+    // listener once, and the listener reads the whole series when it gets to it anyway.
+    void Changed();
 
 private:
-    void AddPointSlow(double x, double y, const QString &label, QRgb colour);
-    void AddPointUnguarded(double x, double y, const QString &label, QRgb colour);
+    using PointArray = std::vector<double, THugePageAllocator<double>>;
+
+    void AddPointSlow(double x, double y);
+    void AddPointUnguarded(double x, double y);
+    void PutInFront(double x, double y);
     void SealBlocks() const;
     void SealBlocksGuarded();
-    void NotifyChanged();
+    void DropIndexFrom(std::size_t position);
+    void TellChange();
     void ReleaseAll();
-    void ReleaseSpare();
-    void ClearIndexAndExtras();
+    void ReleaseIndex();
 
-    // a spare at most this many points (and an eighth) larger than a reservation still serves it
-    static constexpr std::size_t SpareSlackPoints = 1 << 16;
+    // memory kept at most this many points (and an eighth) larger than a reservation still serves it
+    static constexpr std::size_t KeptSlackPoints = 1 << 16;
 
-    TChart *chart_ = nullptr;
-    const bool *chartRepaintPending_ = nullptr;   // the chart's flag: set, a repaint is on its way
     QRgb seriesColor_ = 0xffff0000;
-    TSeriesPointer pointer_;
-    TSeriesMarks marks_;
-    TValueList xValues_{QStringLiteral("X"), TValueOrder::Ascending};
-    TValueList yValues_{QStringLiteral("Y"), TValueOrder::None};
+    bool changeTold_ = false;
+    bool releaseQueued_ = false;
 
-    // the two arrays that grow to millions of points
-    TBulkArray x_;
-    TBulkArray y_;
-    // their memory after Clear(), until the event loop runs or a reservation takes it back
-    TBulkArray spareX_;
-    TBulkArray spareY_;
-    bool spareReleaseQueued_ = false;
+    // The two arrays that grow to millions of points. The first front_ elements are room kept
+    // in front: points arriving in descending x each go there at a constant cost.
+    PointArray x_;
+    PointArray y_;
+    std::size_t front_ = 0;
     // Per whole block of BlockSize points: the x of its first point, the min/max of its y; and
     // the min/max per whole group of BlocksPerGroup blocks. The points after the last whole
     // block are not indexed. Appends keep it whole; after an insertion it is completed when
@@ -145,7 +124,4 @@ private:
     mutable std::vector<double> blockMax_;
     mutable std::vector<double> groupMin_;
     mutable std::vector<double> groupMax_;
-    // Allocated only once a point brings a label or colour of its own.
-    std::vector<QString> labels_;
-    std::vector<QRgb> colours_;
 };

@@ -1,14 +1,14 @@
-#include "bulk_allocator.h"
+// Where the huge-page blocks come from: an aligned anonymous mapping, or the heap for small ones.
+#include "huge_page_allocator.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
-namespace bulk_memory {
+namespace huge_pages {
 
 namespace {
 constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
@@ -57,56 +57,4 @@ void Release(void *block, std::size_t bytes) noexcept
         munmap(block, RoundedUp(bytes));
 }
 
-} // namespace bulk_memory
-
-void TBulkArray::Grow(std::size_t needed)
-{
-    Reallocate(std::max(needed, capacity() + capacity() / 2), 0);
-}
-
-void TBulkArray::Reallocate(std::size_t count, std::size_t front)
-{
-    if (count > SIZE_MAX / sizeof(double) - front)
-        throw std::bad_alloc();
-    const std::size_t total = front + count;
-    auto *const fresh = static_cast<double *>(bulk_memory::Allocate(total * sizeof(double)));
-    if (size_ > 0)
-        std::memcpy(fresh + front, data_, size_ * sizeof(double));
-    bulk_memory::Release(base_, Allocated() * sizeof(double));
-    base_ = fresh;
-    data_ = fresh + front;
-    limit_ = fresh + total;
-}
-
-void TBulkArray::MakeFrontRoom()
-{
-    // Each time at least half the size again, so a run of insertions in front costs a constant
-    // per element however long it is.
-    const std::size_t wanted = std::max<std::size_t>(size_ / 2, 16);
-    const auto back = static_cast<std::size_t>(limit_ - (data_ + size_));
-    if (back >= wanted) {
-        // the room behind moves to the front
-        double *const moved = data_ + back;
-        std::memmove(moved, data_, size_ * sizeof(double));
-        data_ = moved;
-    } else {
-        Reallocate(capacity(), wanted);
-    }
-}
-
-void TBulkArray::insert(std::size_t position, double value)
-{
-    if (position == 0 && data_ == base_ && size_ > 0)
-        MakeFrontRoom();
-    if (position < size_ / 2 + 1 && data_ > base_) {
-        // the shorter part moves: the elements before the position, one to the front
-        std::memmove(data_ - 1, data_, position * sizeof(double));
-        --data_;
-    } else {
-        if (data_ + size_ == limit_)
-            Grow(size_ + 1);
-        std::memmove(data_ + position + 1, data_ + position, (size_ - position) * sizeof(double));
-    }
-    data_[position] = value;
-    ++size_;
-}
+} // namespace huge_pages
