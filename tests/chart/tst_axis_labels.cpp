@@ -1,3 +1,4 @@
+#include "program_locale.h"
 #include "axis_labels.h"
 #include "reference_label.h"
 
@@ -16,6 +17,8 @@ Q_DECLARE_METATYPE(Values)
 class tst_AxisLabels : public QObject {
     Q_OBJECT
 private slots:
+    // the separators read from the system, as the program reads them at start-up
+    void initTestCase() { RequireProgramStart(); }
     void gap_data();
     void gap();
     void next125_data();
@@ -333,5 +336,5 @@ void tst_AxisLabels::formatMatchesExactReference()
     }
 }
 
-QTEST_APPLESS_MAIN(tst_AxisLabels)
+QTEST_GUILESS_MAIN(tst_AxisLabels)
 #include "tst_axis_labels.moc"

@@ -1,3 +1,4 @@
+#include "program_locale.h"
 #include "shown_form.h"
 #include "app_title.h"
 #include "chart_view.h"
@@ -22,6 +23,8 @@ class tst_MainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // the separators read from the system, as the program reads them at start-up
+    void initTestCase() { RequireProgramStart(); }
     void outerBounds();
     void controls_data();
     void controls();
