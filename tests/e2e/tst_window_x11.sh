@@ -17,7 +17,9 @@ x11_test_begin tst_window_x11
 
 x11_start
 [ "$framed" = framed ] && x11_start_window_manager
-export LC_ALL=C.UTF-8
+# under the locale the test is run with (ru_RU.UTF-8 unless told otherwise)
+source "$here/test_locale.sh"
+test_locale_begin
 
 # Under another file name the title follows it (first letter as is, the rest lowered, cut at
 # the first dot); Qt hands the title to the window system as the window's class.
