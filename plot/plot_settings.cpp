@@ -115,7 +115,7 @@ QString FormatNumber(double value, QChar decimalSeparator)
         }
         text += u'E';
         text += exponent < 0 ? u'-' : u'+';
-        text += QString::number(std::abs(exponent));
+        text += QString::number(std::abs(exponent));   // QString::number never follows a locale
     }
     return text;
 }
