@@ -269,12 +269,10 @@ void tst_WindowActions::actions()
 // and its undo.
 void tst_WindowActions::systemSeparatorsThroughout()
 {
-    const QByteArray locale = EnvironmentNumericLocale();
     const NumberSeparators inForce = CurrentSeparators();
-    const ExpectedLocaleSeparators expected = ExpectedSeparatorsOf(locale);
-    if (expected.Known) {
-        QCOMPARE(inForce.Decimal, expected.Separators.Decimal);
-        QCOMPARE(inForce.Thousands, expected.Separators.Thousands);
+    if (const std::optional<NumberSeparators> expected = ExpectedSeparatorsOf(EnvironmentNumericLocale())) {
+        QCOMPARE(inForce.Decimal, expected->Decimal);
+        QCOMPARE(inForce.Thousands, expected->Thousands);
     }
 
     TForm1 form;

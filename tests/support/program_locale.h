@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <locale.h>
+#include <optional>
 
 // The locale the C library takes for numbers from the environment, as the application object
 // sets it at start-up: LC_ALL, else LC_NUMERIC, else LANG; "C" when none is set.
@@ -42,26 +43,21 @@ inline QString StartLikeTheProgram()
 }
 
 // The separators each test locale gives under the one-character rule, to check that the
-// system's were read; nullopt-like {} for a locale not listed.
-struct ExpectedLocaleSeparators {
-    bool Known = false;
-    NumberSeparators Separators;
-};
-
-inline ExpectedLocaleSeparators ExpectedSeparatorsOf(const QByteArray &locale)
+// system's were read; none for a locale not listed.
+inline std::optional<NumberSeparators> ExpectedSeparatorsOf(const QByteArray &locale)
 {
     const QByteArray language = locale.left(locale.indexOf('.'));
     if (language == "C" || language == "POSIX" || language == "en_US")
-        return {true, {u'.', u','}};
+        return NumberSeparators{u'.', u','};
     if (language == "ru_RU")
-        return {true, {u',', QChar(0x00A0)}};
+        return NumberSeparators{u',', QChar(0x00A0)};   // no-break space
     if (language == "de_DE")
-        return {true, {u',', u'.'}};
+        return NumberSeparators{u',', u'.'};
     if (language == "fr_FR")
-        return {true, {u',', QChar(0x202F)}};
+        return NumberSeparators{u',', QChar(0x202F)};   // narrow no-break space
     if (language == "de_CH")
-        return {true, {u'.', QChar(0x2019)}};
-    return {};
+        return NumberSeparators{u'.', QChar(0x2019)};   // right single quotation mark
+    return std::nullopt;
 }
 
 // For a test's initTestCase: fails it, and so the whole test, when the locale is missing.
