@@ -321,7 +321,7 @@ void tst_AxisLabels::formatMatchesExactReference()
 {
     QFETCH(ValueSource, source);
     constexpr int Values = 20000;
-    QRandomGenerator random(quint32(qHash(QByteArray(QTest::currentDataTag()))));
+    QRandomGenerator random{quint32(qHash(QByteArray(QTest::currentDataTag())))};
     for (int i = 0; i < Values; ++i) {
         const double value = source(random);
         const QChar decimal = i % 2 ? u',' : u'.';
