@@ -106,8 +106,12 @@ x11_find_window() {
     local pattern
     pattern="^$(printf '%s' "$caption" | sed 's/[][\.*^$?+(){}|/]/\\&/g')\$"
     local ids
-    ids=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null) ||
-        x11_fail "no window \"$caption\" within ${seconds}s" || return
+    if ! ids=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null); then
+        local shown
+        shown=$(xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null | grep . | sed 's/.*/"&"/' | paste -sd, - || true)
+        x11_fail "waited ${seconds}s for a window \"$caption\"; the windows shown: ${shown:-none}"
+        return
+    fi
     local count
     count=$(printf '%s\n' "$ids" | grep -c .)
     [ "$count" -eq 1 ] || x11_fail "$count windows named \"$caption\"" || return
