@@ -65,4 +65,6 @@ x11_close_window "$window" || fail "could not ask the window to close"
 x11_wait_exit "$app_pid" || fail "the program did not end after its window was closed"
 app_pid=
 [ "$X11_EXIT_CODE" = 0 ] || { cat "$work/out.log" >&2; fail "exit code $X11_EXIT_CODE"; }
-echo "PASS: window ${framed:+with its frame }at 200,108 544x375, closed by the user, exit code 0"
+frame=
+[ "$framed" = framed ] && frame="with its frame "
+echo "PASS: window ${frame}at 200,108 544x375, closed by the user, exit code 0"
