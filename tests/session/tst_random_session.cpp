@@ -4,7 +4,7 @@
 // fields read through the exact reference reader, the axes' checks replayed on model axes,
 // the sine walk replayed by repeated addition.
 //
-// SINPLOT_SESSION_SEED and SINPLOT_SESSION_ACTIONS (per separator) replay or lengthen a run;
+// SINPLOT_SESSION_SEED and SINPLOT_SESSION_ACTIONS (per row) replay or lengthen a run;
 // SINPLOT_SESSION_MAX_POINTS bounds the builds the walk lets through; SINPLOT_SESSION_VERBOSE
 // prints every action with the axes it left.
 #include "program_locale.h"
