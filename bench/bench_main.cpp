@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -50,6 +51,15 @@ private:
     }
 };
 
+// A figure's digits with a point, whatever locale the application object has given the C
+// library (printf's %f would follow it).
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
 const Figure *Find(const std::string &name)
 {
     const auto it = Figures().find(name);
@@ -66,8 +76,8 @@ void PrintRatio(const char *what, const std::string &measured, const std::string
         return;
     }
     const double ratio = m->value / f->value;
-    std::printf("%-58s %12.3f %-3s %12.3f %-3s %7.2f  %-18s %s\n", what, m->value / 1e6, "ms", f->value / 1e6, "ms",
-                ratio, goalText, ratio <= goal ? "met" : "MISSED");
+    std::printf("%-58s %12s %-3s %12s %-3s %7s  %-18s %s\n", what, Fixed(m->value / 1e6, 3).c_str(), "ms",
+                Fixed(f->value / 1e6, 3).c_str(), "ms", Fixed(ratio, 2).c_str(), goalText, ratio <= goal ? "met" : "MISSED");
 }
 
 void PrintValue(const char *what, const std::string &name, double scale, const char *unit, double goal,
@@ -79,7 +89,7 @@ void PrintValue(const char *what, const std::string &name, double scale, const c
         return;
     }
     const double value = m->value * scale;
-    std::printf("%-58s %12.3f %-3s %12s %-3s %7s  %-18s %s\n", what, value, unit, "", "", "", goalText,
+    std::printf("%-58s %12s %-3s %12s %-3s %7s  %-18s %s\n", what, Fixed(value, 3).c_str(), unit, "", "", "", goalText,
                 value <= goal ? "met" : "MISSED");
 }
 

@@ -116,7 +116,7 @@ QString FormatNumber(double value, QChar decimalSeparator)
         }
         text += u'E';
         text += exponent < 0 ? u'-' : u'+';
-        text += QString::number(std::abs(exponent));
+        text += QString::number(std::abs(exponent));   // QString::number never follows a locale
     }
     return text;
 }
@@ -189,11 +189,13 @@ const std::string &ExtendedOverflowDigits()
         }
         while (high.size() > 1 && high.back() == 0)
             high.pop_back();
-        std::string text = std::to_string(high.back());
-        for (std::size_t i = high.size() - 1; i-- > 0;) {
-            const std::string limb = std::to_string(high[i]);
-            text.append(9 - limb.size(), '0');
-            text += limb;
+        std::string text;
+        for (std::size_t i = high.size(); i-- > 0;) {
+            char limb[9];
+            char *const limbEnd = std::to_chars(limb, limb + sizeof limb, high[i]).ptr;
+            if (i + 1 < high.size())
+                text.append(9 - std::size_t(limbEnd - limb), '0');   // inner limbs keep their zeros
+            text.append(limb, limbEnd);
         }
         return text;
     }();
@@ -307,8 +309,9 @@ double ParseNumber(const QString &text, QChar decimalSeparator)
         normalised += '1';
         ++written;
     }
-    normalised += 'e';
-    normalised += std::to_string(decimalExponent - written);
+    char exponentText[24] = {'e'};
+    normalised.append(exponentText, std::to_chars(exponentText + 1, exponentText + sizeof exponentText,
+                                                  decimalExponent - written).ptr);
 
     // from_chars reads only the C form, never the locale; the separator never reaches it.
     double value = 0;

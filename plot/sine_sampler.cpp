@@ -22,7 +22,7 @@ QString CountText(long double count)
 {
     if (count >= 1e18L)
         return FormatNumber(double(count));
-    const QString digits = QString::number(static_cast<qint64>(count));
+    const QString digits = QString::number(static_cast<qint64>(count));   // locale-free, unlike the C library
     QString text;
     for (qsizetype i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)

@@ -45,15 +45,20 @@ test_packages=(
 
     # Wayland end-to-end tests: the compositor
     weston
+
+    # the locales the tests run under (generated below)
+    locales
 )
 
 packages=("${build_packages[@]}")
+with_tests=0
 configure=()
 targets=()
 build_dir=
 while [ $# -gt 0 ]; do
     case $1 in
         --tests)
+            with_tests=1
             packages+=("${package_packages[@]}" "${bench_packages[@]}" "${test_packages[@]}")
             configure+=(-DBUILD_TESTING=ON -DSINPLOT_BUILD_BENCHMARKS=ON) ;;
         --package) packages+=("${package_packages[@]}") ;;
@@ -81,6 +86,31 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# ---- locales the tests run under ----
+# The window, chart, action, session and end-to-end tests run under ru_RU.UTF-8, and the
+# `locale` label reruns them under the others: each must be generated, or those tests fail.
+test_locales=(ru_RU.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 de_CH.UTF-8 en_US.UTF-8)
+missing_locales=()
+for l in "${test_locales[@]}"; do
+    # locale -a spells them in lower case without the dash: ru_RU.utf8
+    locale -a 2>/dev/null | grep -qix "${l%%.*}.utf8" || missing_locales+=("$l")
+done
+if [ "$with_tests" = 1 ] && [ ${#missing_locales[@]} -gt 0 ]; then
+    echo "Generating locales: ${missing_locales[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    for l in "${missing_locales[@]}"; do
+        # the line as Debian ships it, commented out: "# ru_RU.UTF-8 UTF-8"
+        if grep -q "^# *${l//./\.} UTF-8" /etc/locale.gen; then
+            "${sudo_cmd[@]}" sed -i "s/^# *\(${l//./\.} UTF-8\)/\1/" /etc/locale.gen
+        elif ! grep -q "^${l//./\.} UTF-8" /etc/locale.gen; then
+            echo "$l UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+        fi
+    done
+    "${sudo_cmd[@]}" locale-gen
+fi
+# ---- end of the locales ----
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
 cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

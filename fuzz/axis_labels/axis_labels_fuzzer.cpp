@@ -1,6 +1,8 @@
 // The label rules on arbitrary doubles: every call ends, the walk stays within its bound and
-// its range, and every label formats to the "#,##0.###" shape.
+// its range, and every label formats to the "#,##0.###" shape, exactly as the slow reference
+// writes it.
 #include "axis_labels.h"
+#include "reference_label.h"
 
 #include <QString>
 
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -84,24 +85,15 @@ bool HasLabelShape(const QString &text, QChar decimal, QChar thousands)
     return true;
 }
 
-// The text read back without its separators; for ends of ordinary size it must lie within
-// half a thousandth of the value.
+// The text has the label shape and is, character for character, the exact reference's.
 void CheckLabelText(double value, QChar decimal, QChar thousands)
 {
     const QString text = FormatAxisLabel(value, decimal, thousands);
-    if (!std::isfinite(value))
-        return;
-    if (!HasLabelShape(text, decimal, thousands))
+    const QString exact = ReferenceAxisLabel(value, decimal, thousands);
+    if (text != exact)
+        Fail(qPrintable(QStringLiteral("label text '%1', exact '%2'").arg(text, exact)), 0, 0, 0, value);
+    if (std::isfinite(value) && !HasLabelShape(text, decimal, thousands))
         Fail(qPrintable(QStringLiteral("label text '%1' has not the label shape").arg(text)), 0, 0, 0, value);
-    if (std::abs(value) < 1e15) {
-        QString plain = text;
-        if (!thousands.isNull())
-            plain.remove(thousands);
-        plain.replace(decimal, u'.');
-        const double readBack = std::strtod(plain.toLatin1().constData(), nullptr);
-        if (!(std::abs(readBack - value) <= 0.0005 + 1e-12 * std::abs(value)))
-            Fail(qPrintable(QStringLiteral("label text '%1' is not the value rounded").arg(text)), 0, 0, 0, value);
-    }
 }
 
 void CheckWalk(double minimum, double maximum, double step, QChar decimal, QChar thousands)

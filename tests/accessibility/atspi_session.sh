@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command in the setting a screen reader works in: a private X server, a session bus of
 # its own, and the desktop's accessibility bus started with the screen reader switched on.
+# Every helper it waits for is named when it fails, with what it got instead; the command's
+# own exit code is passed on, and a failing one is reported too.
 # Usage: atspi_session.sh COMMAND [ARG...]
 set -euo pipefail
-export LC_ALL=C.UTF-8
 source "$(dirname "$0")/../e2e/x11_session.sh"
+trap 'echo "FAIL: atspi_session.sh line $LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
 
 for tool in Xvfb dbus-run-session dbus-send; do
     if ! command -v "$tool" >/dev/null; then
@@ -21,13 +23,26 @@ scratch=$(mktemp -d)
 trap 'x11_stop; rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime"
 export XDG_RUNTIME_DIR=$scratch/runtime
-x11_start
+x11_start || { echo "FAIL: waited for a private X server (Xvfb), it did not start" >&2; exit 1; }
+# a test that needs a listening screen reader fails here rather than skip
+export SINPLOT_ATSPI_SESSION=1
 
 # The bus is started on demand; a desktop starts it at login, and a screen reader announces
 # itself through its status, which is what makes Qt's bridge start sending.
+status=0
 dbus-run-session -- bash -c '
-    set -e
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-        string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null
-    exec "$@"' atspi_session "$@"
+    set -uo pipefail
+    Bus() {
+        local reply
+        if ! reply=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" 2>&1); then
+            echo "FAIL: atspi_session.sh: waited for the accessibility bus ($1), got: $reply" >&2
+            exit 1
+        fi
+    }
+    Bus org.a11y.Bus.GetAddress
+    Bus org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true
+    exec "$@"' atspi_session "$@" || status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    echo "FAIL: atspi_session.sh: \"$*\" exited with $status under the accessibility bus" >&2
+fi
+exit "$status"

@@ -1,5 +1,6 @@
 """Prints what a screen reader finds of one application on the desktop's accessibility bus:
-one line per object, "depth|role|name|description", in the tree's order.
+one line per object, "depth|role|name|description|text", in the tree's order; text is the
+content of an object that has one to read (a field), else empty.
 
 Usage: read_accessible_tree.py APPLICATION-NAME
 Exits with 1 when no application of that name is on the bus.
@@ -9,6 +10,7 @@ import sys
 import dbus
 
 ACCESSIBLE = 'org.a11y.atspi.Accessible'
+TEXT = 'org.a11y.atspi.Text'
 PROPERTIES = 'org.freedesktop.DBus.Properties'
 
 
@@ -20,17 +22,25 @@ def main(application):
     def node(reference):
         return bus.get_object(*reference)
 
-    def text(reference, name):
+    def flat(value):
         # a line per object: the separators of the format must not occur inside a field
-        value = str(node(reference).Get(ACCESSIBLE, name, dbus_interface=PROPERTIES))
-        return value.replace('\n', ' ').replace('|', '/')
+        return str(value).replace('\n', ' ').replace('|', '/')
+
+    def text(reference, name):
+        return flat(node(reference).Get(ACCESSIBLE, name, dbus_interface=PROPERTIES))
+
+    def content(reference):
+        if TEXT not in node(reference).GetInterfaces(dbus_interface=ACCESSIBLE):
+            return ''
+        count = node(reference).Get(TEXT, 'CharacterCount', dbus_interface=PROPERTIES)
+        return flat(node(reference).GetText(0, count, dbus_interface=TEXT))
 
     def children(reference):
         return [(str(name), str(path)) for name, path in node(reference).GetChildren(dbus_interface=ACCESSIBLE)]
 
     def walk(reference, depth):
         role = str(node(reference).GetRoleName(dbus_interface=ACCESSIBLE))
-        print(f'{depth}|{role}|{text(reference, "Name")}|{text(reference, "Description")}')
+        print(f'{depth}|{role}|{text(reference, "Name")}|{text(reference, "Description")}|{content(reference)}')
         for child in children(reference):
             walk(child, depth + 1)
 

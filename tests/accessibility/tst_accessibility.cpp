@@ -1,3 +1,5 @@
+#include "chart_support.h"
+#include "program_locale.h"
 #include "separators_guard.h"
 #include "shown_form.h"
 #include "axis_labels.h"
@@ -26,20 +28,6 @@ QString Description(QWidget *widget)
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
 }
 
-// A left drag across the middle of the plotting rectangle, 100 px each way; towards the
-// lower right it zooms, the other way it undoes.
-void Drag(TChart &chart, bool towardsLowerRight)
-{
-    const QPoint centre = chart.PlotRect().center().toPoint();
-    const QPoint upperLeft = centre - QPoint(50, 50);
-    const QPoint lowerRight = centre + QPoint(50, 50);
-    const QPoint from = towardsLowerRight ? upperLeft : lowerRight;
-    const QPoint to = towardsLowerRight ? lowerRight : upperLeft;
-    QTest::mousePress(&chart, Qt::LeftButton, {}, from);
-    QTest::mouseMove(&chart, to);
-    QTest::mouseRelease(&chart, Qt::LeftButton, {}, to);
-}
-
 // What the start-up chart says of itself with a comma and a no-break space, but for the
 // number of points.
 QString StartupDescription(const QString &points)
@@ -53,6 +41,7 @@ QString StartupDescription(const QString &points)
 class tst_Accessibility : public QObject {
     Q_OBJECT
 private slots:
+    // the separators read from the system, as the program reads them at start-up
     void initTestCase();
     void windowNamedByCaption();
     void fieldNamedByCaption_data();
@@ -67,6 +56,7 @@ private slots:
 
 void tst_Accessibility::initTestCase()
 {
+    RequireProgramStart();
     // as the program's entry point does
     InstallChartAccessibility();
 }

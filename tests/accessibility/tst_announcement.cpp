@@ -1,5 +1,6 @@
 // Run by atspi_session.sh: what a listening screen reader is told when the chart changes.
 #include "chart_accessibility.h"
+#include "program_locale.h"
 #include "chart_view.h"
 #include "main_window.h"
 
@@ -57,9 +58,16 @@ void tst_Announcement::initTestCase()
 {
     // as the program's entry point does
     InstallChartAccessibility();
-    // the bridge learns of the screen reader from the accessibility bus, a moment after start
-    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
-        QSKIP("no screen reader is listening: run under atspi_session.sh");
+    // the bridge learns of the screen reader from the accessibility bus, a moment after start;
+    // under atspi_session.sh, which switched one on, its absence is a failure
+    RequireProgramStart();
+    if (QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
+        return;
+    if (qEnvironmentVariableIsSet("SINPLOT_ATSPI_SESSION"))
+        QFAIL(qPrintable(QStringLiteral("waited 10 s for the accessibility bridge to see the screen reader "
+                                        "switched on; QAccessible::isActive() stayed false (DBUS_SESSION_BUS_ADDRESS=%1)")
+                             .arg(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"))));
+    QSKIP("no screen reader is listening: run under atspi_session.sh");
 }
 
 void tst_Announcement::oncePerChangeNotPerPoint()

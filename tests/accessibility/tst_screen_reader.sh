@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # The real program as a screen reader finds it on the desktop's accessibility bus: the window,
-# the fields by their captions, the buttons, and the chart's description before and after a
-# build made with the keyboard alone. Run by atspi_session.sh.
+# the fields by their captions and with their texts, the buttons, the chart's description
+# through a build made with the keyboard alone, the error box of a refused field, and a zoom
+# and its undo; every number in the separators of the locale the test runs under. Run by
+# atspi_session.sh.
 # Usage: tst_screen_reader.sh SINPLOT
 set -euo pipefail
-export LC_ALL=C.UTF-8
 sinplot=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/x11_session.sh"
+source "$here/../e2e/test_locale.sh"
+# a command that fails under set -e says where, instead of ending the test without a word
+trap 'echo "FAIL: tst_screen_reader.sh line $LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
+
+test_locale_begin
+N() { test_locale_number "$1"; }
 
 # The reader needs the D-Bus binding of the system's Python, which a Python of its own may lack.
 python=
@@ -38,10 +45,18 @@ trap cleanup EXIT
 
 failures=0
 Fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Ends the test: what it waited for, what the reader found instead, what the program said.
+Abort() {
+    echo "FAIL: $*"
+    [ -s "$work/tree" ] && { echo "the reader's last tree:"; cat "$work/tree"; }
+    [ -s "$work/program.log" ] && { echo "the program's output:"; cat "$work/program.log"; }
+    exit 1
+}
 
 "$sinplot" >"$work/program.log" 2>&1 &
 app_pid=$!
-window=$(x11_find_window "График функции." 30) || { cat "$work/program.log"; echo "FAIL: no window"; exit 1; }
+window=$(x11_find_window "График функции." 30) || Abort "no window \"График функции.\" within 30 s"
+title=$(basename "$sinplot")
 
 # The tree as the reader sees it, once the program has registered on the bus.
 ReadTree() {
@@ -56,37 +71,86 @@ ReadTree() {
     cat "$work/reader.log"
     return 1
 }
-# Whether the tree holds this exact "depth|role|name|description" line.
+# Whether the tree holds this exact "depth|role|name|description|text" line.
 Holds() { grep -qxF -- "$1" "$work/tree"; }
+# Reads the tree until it holds the line (bounded), or ends the test saying what it found.
+AwaitLine() {
+    local line=$1 what=$2 tries=50
+    until ReadTree && Holds "$line"; do
+        tries=$((tries - 1))
+        [ $tries -gt 0 ] || Abort "$what: waited 5 s for the line \"$line\""
+        sleep 0.1
+    done
+}
+ChartLine() { grep '|chart|' "$work/tree" || true; }
 
-ReadTree || { echo "FAIL: the program is not on the accessibility bus"; exit 1; }
-# The C locale: a point for decimals and a comma between groups.
-axes='Ось X: от -6.283 до 6.283; шаг подписей 2. Ось Y: от -1.5 до 1.5; шаг подписей 0.5.'
+ReadTree || Abort "the program is not on the accessibility bus (waited 5 s; the reader said the above)"
+axes="Ось X: от $(N -6.283) до $(N 6.283); шаг подписей 2. Ось Y: от $(N -1.5) до $(N 1.5); шаг подписей $(N 0.5)."
+startup="2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: 0. Нечего отменять.|"
 while IFS= read -r line; do
     Holds "$line" || Fail "the reader does not find: $line"
 done <<TABLE
-1|frame|График функции.|
-2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: 0. Нечего отменять.
-2|text|Xmin =|
-2|text|Xmax =|
-2|text|Ymin =|
-2|text|Ymax =|
-2|text|Шаг разметки X =|
-2|text|Шаг разметки Y =|
-2|text|Шаг расчета =|
-2|push button|Разметить оси.|
-2|push button|Построить график.|
+1|frame|График функции.||
+$startup
+2|text|Xmin =||$(N -6.28318530717959)
+2|text|Xmax =||$(N 6.28318530717959)
+2|text|Ymin =||$(N -1.5)
+2|text|Ymax =||$(N 1.5)
+2|text|Шаг разметки X =||1
+2|text|Шаг разметки Y =||$(N 0.5)
+2|text|Шаг расчета =||$(N 0.01)
+2|push button|Разметить оси.||
+2|push button|Построить график.||
 TABLE
 
-# From the first field, eight Tabs reach «Построить график.»; Space presses it.
+# From the first field, eight Tabs reach «Построить график.»; Space presses it: 1257 points,
+# grouped.
 x11_key "$window" Tab Tab Tab Tab Tab Tab Tab Tab space
-built="2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: 1,257. Нечего отменять."
-tries=50
-until ReadTree && Holds "$built"; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || { Fail "after the build the reader finds: $(grep '|chart|' "$work/tree")"; break; }
+AwaitLine "2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: $(N 1,257). Нечего отменять.|" \
+    "the description after the build"
+
+# The step typed with the separator the locale does not use: the build is refused, and the
+# box quotes the field as typed.
+typed=$(test_locale_typed 0,5)
+x11_click "$window" 132 274
+x11_key "$window" ctrl+a
+x11_type "$window" "$typed"
+x11_click "$window" 312 324
+box=$(x11_find_window "$title") || Abort "no error box \"$title\" after the build with the step «$typed»"
+message="'$typed' is not a valid floating point value."
+ReadTree || Abort "the reader lost the program with the box open"
+grep -qF -- "|$message|" "$work/tree" || Abort "the box does not read «$message»"
+x11_key "$box" Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || break
     sleep 0.1
 done
+AwaitLine "${startup}" "the description after the refused build (no points left)"
+
+# A left drag towards the lower right zooms; the way back undoes it.
+# (No --sync: it waits for the pointer to move, forever when it is already there.)
+Drag() {
+    timeout "$X11_TIMEOUT" xdotool mousemove --window "$window" "$1" "$2" sleep 0.1 mousedown 1 \
+        mousemove --window "$window" $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.1 \
+        mousemove --window "$window" "$3" "$4" sleep 0.1 mouseup 1
+}
+Drag 260 80 400 200
+tries=50
+until ReadTree && ChartLine | grep -qF "Увеличение можно отменить."; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || Abort "the zoom: waited 5 s for «Увеличение можно отменить.», the chart reads: $(ChartLine)"
+    sleep 0.1
+done
+# every number of the zoomed axes in the locale's characters: digits, a sign, its separators
+zoomed=$(ChartLine | sed -n 's/.*\(Ось X: .*\) Точек:.*/\1/p')
+for number in $(grep -oE -- "-?[0-9][0-9$DECIMAL$GROUP]*" <<<"$zoomed"); do
+    number=${number%.}   # a sentence's full stop, never part of a number
+    [[ $(test_locale_canonical "$number") =~ ^-?[0-9]{1,3}(,[0-9]{3})*(\.[0-9]{1,3})?$ ]] ||
+        Fail "the zoomed description writes «$number»: $zoomed"
+done
+[ "$(ChartLine)" != "$startup" ] || Fail "the zoom left the description as it was"
+Drag 400 200 260 80
+AwaitLine "$startup" "the undo"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; cat "$work/tree"; exit 1; }
-echo "a screen reader finds every control and reads the chart"
+echo "a screen reader finds every control and reads the chart, in $TEST_LOCALE"

@@ -1,4 +1,9 @@
 #include "box_catcher.h"
+#include "chart_support.h"
+#include "program_locale.h"
+#include "reference_label.h"
+#include "separators_guard.h"
+#include "chart_accessibility.h"
 #include "chart_view.h"
 #include "error_box.h"
 #include "main_window.h"
@@ -6,6 +11,7 @@
 #include "plot_settings.h"
 #include "window_actions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +26,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QLineEdit *EditNamed(TForm1 &form, const QString &name)
@@ -33,6 +41,47 @@ constexpr double TwoPi = 2 * std::numbers::pi;
 // what the start-up texts read back as: a hair wider than ±2π
 const double ReadBackTwoPi = 6.28318530717959;
 
+// A field text written with '.' for the decimal separator in force and ',' for a character
+// that is not one (the other of the two).
+QString Typed(const QString &text)
+{
+    const QChar decimal = CurrentSeparators().Decimal;
+    const QChar other = decimal == u',' ? u'.' : u',';
+    QString typed = text;
+    for (QChar &c : typed) {
+        if (c == u'.')
+            c = decimal;
+        else if (c == u',')
+            c = other;
+    }
+    return typed;
+}
+
+// A box text as the table writes it: the field it quotes is typed as above.
+QString ExpectedBox(const QString &box)
+{
+    const qsizetype close = box.lastIndexOf(u'\'');
+    if (!box.startsWith(u'\'') || close <= 0)
+        return box;
+    return u'\'' + Typed(box.mid(1, close - 1)) + box.mid(close);
+}
+
+// A label or description number written "#,##0.###" style, with the separators in force.
+QString Written(const QString &text)
+{
+    const NumberSeparators separators = CurrentSeparators();
+    QString written;
+    for (const QChar c : text) {
+        if (c == u'.')
+            written += separators.Decimal;
+        else if (c != u',')
+            written += c;
+        else if (!separators.Thousands.isNull())
+            written += separators.Thousands;
+    }
+    return written;
+}
+
 struct Axes {
     double bottomMin, bottomMax, bottomIncrement, leftMin, leftMax, leftIncrement;
 };
@@ -45,9 +94,15 @@ class tst_WindowActions : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { SetCurrentSeparators({u'.', u','}); }
-
+    // the separators read from the system, as the program reads them at start-up
+    void initTestCase()
+    {
+        RequireProgramStart();
+        // as the program's entry point does: the description is read below
+        InstallChartAccessibility();
+    }
     void startUp();
+    void systemSeparatorsThroughout();
     void actions_data();
     void actions();
     void failedReadKeepsEarlierFields();
@@ -62,7 +117,7 @@ void tst_WindowActions::startUp()
     TForm1 form;
     const QStringList texts = {"-6.28318530717959", "6.28318530717959", "-1.5", "1.5", "1", "0.5", "0.01"};
     for (int i = 0; i < texts.size(); ++i)
-        QCOMPARE(EditNamed(form, QStringLiteral("Edit%1").arg(i + 1))->text(), texts[i]);
+        QCOMPARE(EditNamed(form, QStringLiteral("Edit%1").arg(i + 1))->text(), Typed(texts[i]));
 
     const TAxis &bottom = form.Chart1->BottomAxis();
     const TAxis &left = form.Chart1->LeftAxis();
@@ -77,14 +132,15 @@ void tst_WindowActions::startUp()
     QCOMPARE(form.Series1->Count(), 0);
 
     // the separator in force is the one the fields are written with
-    SetCurrentSeparators({u',', u' '});
+    const SeparatorsGuard comma({u',', u' '});
     TForm1 commaForm;
     QCOMPARE(commaForm.Edit1->text(), QStringLiteral("-6,28318530717959"));
     QCOMPARE(commaForm.Edit6->text(), QStringLiteral("0,5"));
 }
 
 // A script is a list of "EditN=text" (the text typed into a field, possibly empty) and
-// "B1"/"B2" (a click of a button); the box is checked after the whole script.
+// "B1"/"B2" (a click of a button); the box is checked after the whole script. Texts are
+// written as Typed() takes them: '.' the decimal separator in force, ',' not one.
 void tst_WindowActions::actions_data()
 {
     QTest::addColumn<QString>("script");
@@ -165,7 +221,7 @@ void tst_WindowActions::actions()
             QTest::mouseClick(form.Button2, Qt::LeftButton);
         } else {
             const QString name = step.section(u'=', 0, 0);
-            const QString text = step.section(u'=', 1);
+            const QString text = Typed(step.section(u'=', 1));
             QLineEdit *edit = EditNamed(form, name);
             QVERIFY2(edit, qPrintable(name));
             edit->setFocus();
@@ -181,7 +237,7 @@ void tst_WindowActions::actions()
     } else {
         QVERIFY(catcher.count > 0);
         if (box != u"*")
-            QCOMPARE(catcher.text, box);
+            QCOMPARE(catcher.text, ExpectedBox(box));
         QVERIFY(!catcher.text.isEmpty());
         QCOMPARE(catcher.caption, QCoreApplication::applicationName());
         QCOMPARE(catcher.icon, QMessageBox::Critical);
@@ -212,6 +268,72 @@ void tst_WindowActions::actions()
     // the fields keep exactly what was typed, refused or not
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
         QCOMPARE(EditNamed(form, it.key())->text(), it.value());
+}
+
+// Under the locale of the run, as the program starts: every number text of the window uses
+// the system's separators, through a marking with grouped labels, a refused field, a zoom
+// and its undo.
+void tst_WindowActions::systemSeparatorsThroughout()
+{
+    const NumberSeparators inForce = CurrentSeparators();
+    if (const std::optional<NumberSeparators> expected = ExpectedSeparatorsOf(EnvironmentNumericLocale())) {
+        QCOMPARE(inForce.Decimal, expected->Decimal);
+        QCOMPARE(inForce.Thousands, expected->Thousands);
+    }
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TChart &chart = *form.Chart1;
+    QCOMPARE(form.Edit1->text(), Typed(u"-6.28318530717959"_s));
+    QCOMPARE(form.Edit7->text(), Typed(u"0.01"_s));
+    QCOMPARE(Texts(chart.AxisLabels(chart.LeftAxis())),
+             (QStringList{Written(u"1.5"_s), u"1"_s, Written(u"0.5"_s), u"0"_s, Written(u"-0.5"_s), u"-1"_s, Written(u"-1.5"_s)}));
+    QCOMPARE(Texts(chart.AxisLabels(chart.BottomAxis())), (QStringList{"6", "4", "2", "0", "-2", "-4", "-6"}));
+    const auto description = [&chart] {
+        return QAccessible::queryAccessibleInterface(&chart)->text(QAccessible::Description);
+    };
+    const QString startAxes = u"Ось X: от %1 до %2; шаг подписей 2. Ось Y: от %3 до %4; шаг подписей %5."_s.arg(
+        Written(u"-6.283"_s), Written(u"6.283"_s), Written(u"-1.5"_s), Written(u"1.5"_s), Written(u"0.5"_s));
+    QVERIFY2(description().contains(startAxes), qPrintable(description()));
+
+    // −5000 … 5000 by 1000, each label grouped
+    form.Edit1->setText(u"-5000"_s);
+    form.Edit2->setText(u"5000"_s);
+    form.Edit5->setText(u"1000"_s);
+    BoxCatcher catcher;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(catcher.count, 0);
+    const QList<TChart::AxisLabel> grouped = chart.AxisLabels(chart.BottomAxis());
+    QVERIFY(grouped.size() >= 3 && grouped.front().Value >= 1000);
+    for (const TChart::AxisLabel &label : grouped) {
+        QString withGroups = QString::number(qint64(label.Value));
+        if (std::abs(label.Value) >= 1000)
+            withGroups.insert(withGroups.size() - 3, u',');
+        QCOMPARE(label.Text, Written(withGroups));
+    }
+    QVERIFY2(description().contains(u"Ось X: от %1 до %2;"_s.arg(Written(u"-5,000"_s), Written(u"5,000"_s))),
+             qPrintable(description()));
+
+    // the refusal quotes the field as typed, the wrong separator and all
+    form.Edit3->setText(Typed(u"1,5"_s));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(catcher.count, 1);
+    QCOMPARE(catcher.text, u"'%1' is not a valid floating point value."_s.arg(Typed(u"1,5"_s)));
+
+    // a zoom draws its labels with the same separators; its undo brings the marked ones back
+    const QStringList marked = Texts(chart.AxisLabels(chart.LeftAxis()));
+    Drag(chart, true);
+    QVERIFY(chart.HasSavedView());
+    const QList<TChart::AxisLabel> zoomed = chart.AxisLabels(chart.LeftAxis());
+    QVERIFY(zoomed.size() >= 2);
+    QVERIFY(Texts(zoomed) != marked);
+    for (const TChart::AxisLabel &label : zoomed)
+        QCOMPARE(label.Text, ReferenceAxisLabel(label.Value, inForce.Decimal, inForce.Thousands));
+    QVERIFY2(description().contains(u"Увеличение можно отменить."_s), qPrintable(description()));
+    Drag(chart, false);
+    QVERIFY(!chart.HasSavedView());
+    QCOMPARE(Texts(chart.AxisLabels(chart.LeftAxis())), marked);
 }
 
 void tst_WindowActions::failedReadKeepsEarlierFields()
@@ -287,7 +409,7 @@ void tst_WindowActions::buildOutOfMemory()
     // fifty million points want 800 MB; a quarter of that is left
     form.Edit1->setText(QStringLiteral("0"));
     form.Edit2->setText(QStringLiteral("50"));
-    form.Edit7->setText(QStringLiteral("0.000001"));
+    form.Edit7->setText(Typed(u"0.000001"_s));
     BoxCatcher catcher;
     {
         AddressSpaceCap cap(200LL << 20);
@@ -301,7 +423,7 @@ void tst_WindowActions::buildOutOfMemory()
     QCOMPARE(form.Series1->Count(), 0);
 
     // with the memory back the same window builds again
-    form.Edit7->setText(QStringLiteral("0.01"));
+    form.Edit7->setText(Typed(u"0.01"_s));
     form.Button2Click(form.Button2);
     QCOMPARE(form.Series1->Count(), 5001);
 }

@@ -1,3 +1,4 @@
+#include "program_locale.h"
 #include "chart_view.h"
 #include "errors.h"
 
@@ -47,6 +48,8 @@ Q_DECLARE_METATYPE(Property)
 class tst_Axis : public QObject {
     Q_OBJECT
 private slots:
+    // the separators read from the system, as the program reads them at start-up
+    void initTestCase() { RequireProgramStart(); }
     void refusals_data();
     void refusals();
     void unchangedAssignment_data();

@@ -1,6 +1,11 @@
+#include "program_locale.h"
 #include "axis_labels.h"
+#include "reference_label.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <functional>
 
 #include <bit>
 #include <cmath>
@@ -12,6 +17,8 @@ Q_DECLARE_METATYPE(Values)
 class tst_AxisLabels : public QObject {
     Q_OBJECT
 private slots:
+    // the separators read from the system, as the program reads them at start-up
+    void initTestCase() { RequireProgramStart(); }
     void gap_data();
     void gap();
     void next125_data();
@@ -24,6 +31,8 @@ private slots:
     void pathologicalWalks();
     void format_data();
     void format();
+    void formatMatchesExactReference_data();
+    void formatMatchesExactReference();
 };
 
 void tst_AxisLabels::gap_data()
@@ -252,5 +261,80 @@ void tst_AxisLabels::format()
     QCOMPARE(FormatAxisLabel(value, decimal, thousands), text);
 }
 
-QTEST_APPLESS_MAIN(tst_AxisLabels)
+using ValueSource = std::function<double(QRandomGenerator &)>;
+Q_DECLARE_METATYPE(ValueSource)
+
+void tst_AxisLabels::formatMatchesExactReference_data()
+{
+    QTest::addColumn<ValueSource>("source");
+
+    // nothing but bits: every exponent, sign and fraction, subnormals included
+    QTest::newRow("any finite double") << ValueSource([](QRandomGenerator &random) {
+        double value;
+        do
+            value = std::bit_cast<double>(random.generate64());
+        while (!std::isfinite(value));
+        return value;
+    });
+
+    // the true halves at three decimals are the odd sixteenths; a half away from zero must
+    // win there, and one ulp either side must not
+    QTest::newRow("odd sixteenths and their neighbours") << ValueSource([](QRandomGenerator &random) {
+        const double half = double(2 * random.bounded(quint64(1) << 40) + 1) / 16;
+        const double signed_ = random.bounded(2) ? -half : half;
+        switch (random.bounded(3)) {
+        case 0: return signed_;
+        case 1: return std::nextafter(signed_, 0.0);
+        default: return std::nextafter(signed_, signed_ * 2);
+        }
+    });
+
+    // decimal texts with a 5 in the fourth place: the nearest double lies just off the half
+    QTest::newRow("typed x.xxx5") << ValueSource([](QRandomGenerator &random) {
+        const double tenThousandths = double(10 * random.bounded(quint64(1) << 36) + 5);
+        return (random.bounded(2) ? -tenThousandths : tenThousandths) / 10000;
+    });
+
+    // a few ulps from a label value, as repeated subtraction leaves them
+    QTest::newRow("near a thousandth") << ValueSource([](QRandomGenerator &random) {
+        double value = double(qint64(random.bounded(quint64(1) << 50)) - (qint64(1) << 49)) / 1000;
+        for (int ulps = int(random.bounded(9)) - 4; ulps != 0; ulps += ulps > 0 ? -1 : 1)
+            value = std::nextafter(value, ulps > 0 ? INFINITY : -INFINITY);
+        return value;
+    });
+
+    // whole numbers from 2^53 to the largest double: many digits, many groups, no fraction
+    QTest::newRow("2^53 and above") << ValueSource([](QRandomGenerator &random) {
+        const double fraction = 1 + double(random.bounded(quint64(1) << 52)) / double(quint64(1) << 52);
+        return std::ldexp(random.bounded(2) ? -fraction : fraction, 53 + int(random.bounded(971)));
+    });
+
+    // below half a thousandth everything is "0"; just above it is "0.001"
+    QTest::newRow("tiny") << ValueSource([](QRandomGenerator &random) {
+        const double fraction = 1 + double(random.bounded(quint64(1) << 52)) / double(quint64(1) << 52);
+        return std::ldexp(random.bounded(2) ? -fraction : fraction, -1074 + int(random.bounded(1070)));
+    });
+}
+
+// The fast text against the exact one on a seeded table of values from each source.
+void tst_AxisLabels::formatMatchesExactReference()
+{
+    QFETCH(ValueSource, source);
+    constexpr int Values = 20000;
+    QRandomGenerator random{quint32(qHash(QByteArray(QTest::currentDataTag())))};
+    for (int i = 0; i < Values; ++i) {
+        const double value = source(random);
+        const QChar decimal = i % 2 ? u',' : u'.';
+        const QChar thousands = i % 3 == 0 ? QChar() : (i % 2 ? QChar(0x00A0) : QChar(u','));
+        const QString fast = FormatAxisLabel(value, decimal, thousands);
+        const QString exact = ReferenceAxisLabel(value, decimal, thousands);
+        if (fast != exact)
+            QFAIL(qPrintable(QStringLiteral("value %1 (%2): '%3', exact '%4'")
+                                 .arg(value, 0, 'g', 17)
+                                 .arg(std::bit_cast<quint64>(value), 16, 16, QLatin1Char('0'))
+                                 .arg(fast, exact)));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_AxisLabels)
 #include "tst_axis_labels.moc"

@@ -1,3 +1,4 @@
+#include "program_locale.h"
 #include "chart_geometry.h"
 
 #include <QTest>
@@ -9,6 +10,8 @@ Q_DECLARE_METATYPE(ZoomOutcome)
 class tst_ChartGeometry : public QObject {
     Q_OBJECT
 private slots:
+    // the separators read from the system, as the program reads them at start-up
+    void initTestCase() { RequireProgramStart(); }
     void plotRectangleLeavesRoomForTexts();
     void plotRectangleNeverCollapses();
     void zoomOutcome_data();
@@ -158,5 +161,5 @@ void tst_ChartGeometry::snapLandsOnDevicePixelCentre()
     }
 }
 
-QTEST_APPLESS_MAIN(tst_ChartGeometry)
+QTEST_GUILESS_MAIN(tst_ChartGeometry)
 #include "tst_chart_geometry.moc"

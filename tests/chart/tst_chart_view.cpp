@@ -1,3 +1,5 @@
+#include "program_locale.h"
+#include "chart_support.h"
 #include "separators_guard.h"
 #include "chart_view.h"
 #include "axis_labels.h"
@@ -31,14 +33,6 @@ std::unique_ptr<TChart> StartupChart()
     chart->BottomAxis().SetIncrement(1);
     chart->LeftAxis().SetIncrement(0.5);
     return chart;
-}
-
-QStringList Texts(const QList<TChart::AxisLabel> &labels)
-{
-    QStringList texts;
-    for (const TChart::AxisLabel &label : labels)
-        texts << label.Text;
-    return texts;
 }
 
 void ShowSettled(TChart &chart)
@@ -103,6 +97,8 @@ QImage Render(TChart &chart, double ratio)
 class tst_ChartView : public QObject {
     Q_OBJECT
 private slots:
+    // the separators read from the system, as the program reads them at start-up
+    void initTestCase() { RequireProgramStart(); }
     void startupLabels_data();
     void startupLabels();
     void equalEndsShowOneLabel_data();
@@ -132,11 +128,14 @@ private slots:
 
 void tst_ChartView::startupLabels_data()
 {
-    QTest::addColumn<QChar>("decimal");
+    QTest::addColumn<QChar>("decimal");   // null: the system's, as read at start-up
     QTest::addColumn<QStringList>("left");
 
     QTest::newRow("point")  << QChar(u'.') << QStringList{"1.5", "1", "0.5", "0", "-0.5", "-1", "-1.5"};
     QTest::newRow("comma")  << QChar(u',') << QStringList{"1,5", "1", "0,5", "0", "-0,5", "-1", "-1,5"};
+    QStringList system{"1.5", "1", "0.5", "0", "-0.5", "-1", "-1.5"};
+    system.replaceInStrings(QStringLiteral("."), QString(CurrentSeparators().Decimal));
+    QTest::newRow("the system's decimal separator") << QChar() << system;
 }
 
 // Thirteen x labels of step 1 do not fit, so x widens to 2; the seven y labels of 0.5 fit.
@@ -144,7 +143,8 @@ void tst_ChartView::startupLabels()
 {
     QFETCH(QChar, decimal);
     QFETCH(QStringList, left);
-    const SeparatorsGuard separators({decimal, decimal == u'.' ? QChar(u',') : QChar(u'\u00a0')});
+    const SeparatorsGuard separators(decimal.isNull() ? CurrentSeparators()
+                                                      : NumberSeparators{decimal, decimal == u'.' ? QChar(u',') : QChar(u'\u00a0')});
 
     const auto chart = StartupChart();
     QCOMPARE(Texts(chart->AxisLabels(chart->LeftAxis())), left);

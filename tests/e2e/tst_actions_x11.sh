@@ -59,7 +59,8 @@ wait_red() {
 }
 
 x11_start
-export LC_ALL=C.UTF-8
+source "$here/test_locale.sh"
+test_locale_begin
 
 "$sinplot" >"$work/out.log" 2>&1 &
 app_pid=$!
@@ -74,7 +75,7 @@ count=$(wait_red at-most 0) || fail "$count red pixels before any build"
 # A build over -10 … 10 with a step of 0.05: the sine crosses the chart, hundreds of pixels red.
 type_into Edit1 "-10"
 type_into Edit2 "10"
-type_into Edit7 "0.05"
+type_into Edit7 "$(test_locale_typed 0.05)"
 click_button "$button2_at"
 count=$(wait_red at-least 300) || fail "only $count red pixels after the build"
 echo "the curve: $count red pixels"
@@ -105,7 +106,7 @@ kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the box"
 x11_find_window "График функции." 5 >/dev/null || fail "the window went away with the box"
 
 # Mended field, the curve comes back: the window still takes clicks.
-type_into Edit7 "0.05"
+type_into Edit7 "$(test_locale_typed 0.05)"
 click_button "$button2_at"
 count=$(wait_red at-least 300) || fail "no curve after the mended field ($count red pixels)"
 

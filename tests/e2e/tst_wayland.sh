@@ -12,10 +12,12 @@
 #             and expects exit code 0 and still nothing on the terminal.
 # Usage: tst_wayland.sh SINPLOT headless|nested
 set -euo pipefail
-export LC_ALL=C.UTF-8
 sinplot=$1
 mode=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/test_locale.sh"
+test_locale_begin
+N() { test_locale_number "$1"; }
 timeout_s=20
 
 fail() {
@@ -130,7 +132,7 @@ wait_for_line() {
     return 1
 }
 
-wait_for_line "1|frame|График функции.|" || fail "the window did not appear"
+wait_for_line "1|frame|График функции.||" || fail "the window did not appear"
 
 # Wayland lets no client choose its place: the window keeps only its outer size, which on
 # Weston includes the title bar and borders Qt draws itself (30 px above, 3 px elsewhere);
@@ -141,8 +143,8 @@ size=$("$python" "$here/atspi_window.py" sinplot size) || fail "could not read t
 [ "$size" = "$expected_size" ] || fail "the window's client area is $size, not $expected_size"
 
 "$python" "$here/atspi_window.py" sinplot press "Построить график." || fail "could not press «Построить график.»"
-axes='Ось X: от -6.283 до 6.283; шаг подписей 2. Ось Y: от -1.5 до 1.5; шаг подписей 0.5.'
-wait_for_line "2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: 1,257. Нечего отменять." ||
+axes="Ось X: от $(N -6.283) до $(N 6.283); шаг подписей 2. Ось Y: от $(N -1.5) до $(N 1.5); шаг подписей $(N 0.5)."
+wait_for_line "2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: $(N 1,257). Нечего отменять.|" ||
     fail "the build did not draw the 1257 points"
 
 # An error box would be a second window of the program.

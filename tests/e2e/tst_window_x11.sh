@@ -17,7 +17,9 @@ x11_test_begin tst_window_x11
 
 x11_start
 [ "$framed" = framed ] && x11_start_window_manager
-export LC_ALL=C.UTF-8
+# under the locale the test is run with (ru_RU.UTF-8 unless told otherwise)
+source "$here/test_locale.sh"
+test_locale_begin
 
 # Under another file name the title follows it (first letter as is, the rest lowered, cut at
 # the first dot); Qt hands the title to the window system as the window's class.
@@ -63,4 +65,6 @@ x11_close_window "$window" || fail "could not ask the window to close"
 x11_wait_exit "$app_pid" || fail "the program did not end after its window was closed"
 app_pid=
 [ "$X11_EXIT_CODE" = 0 ] || { cat "$work/out.log" >&2; fail "exit code $X11_EXIT_CODE"; }
-echo "PASS: window ${framed:+with its frame }at 200,108 544x375, closed by the user, exit code 0"
+frame=
+[ "$framed" = framed ] && frame="with its frame "
+echo "PASS: window ${frame}at 200,108 544x375, closed by the user, exit code 0"

@@ -18,7 +18,9 @@
 #                                  substitution's subshell could not wait for it)
 #   x11_test_begin NAME            for a test script: a scratch folder in $work, and an EXIT
 #                                  trap that ends the program whose pid is in $app_pid, stops
-#                                  the server and removes the folder; fail MESSAGE ends the test
+#                                  the server and removes the folder; fail MESSAGE ends the test.
+#                                  A command that fails under set -e is named with its line,
+#                                  and a failed test shows the program's output ($work/out.log)
 #
 # Unless x11_start_window_manager is called there is no window manager: a window's outer
 # bounds are its client area, and nothing moves or decorates it. Every wait is bounded
@@ -104,8 +106,12 @@ x11_find_window() {
     local pattern
     pattern="^$(printf '%s' "$caption" | sed 's/[][\.*^$?+(){}|/]/\\&/g')\$"
     local ids
-    ids=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null) ||
-        x11_fail "no window \"$caption\" within ${seconds}s" || return
+    if ! ids=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null); then
+        local shown
+        shown=$(xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null | grep . | sed 's/.*/"&"/' | paste -sd, - || true)
+        x11_fail "waited ${seconds}s for a window \"$caption\"; the windows shown: ${shown:-none}"
+        return
+    fi
     local count
     count=$(printf '%s\n' "$ids" | grep -c .)
     [ "$count" -eq 1 ] || x11_fail "$count windows named \"$caption\"" || return
@@ -179,10 +185,16 @@ x11_wait_exit() {
 x11_test_begin() {
     app_pid=
     work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    trap 'echo "FAIL: $(basename "$0") line $LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
     trap x11_test_end EXIT
 }
 
 x11_test_end() {
+    local status=$?
+    if [ "$status" -ne 0 ] && [ -s "$work/out.log" ]; then
+        echo "the program's output:" >&2
+        cat "$work/out.log" >&2
+    fi
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
         kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true

@@ -1,3 +1,4 @@
+#include "program_locale.h"
 #include "errors.h"
 #include "plot_settings.h"
 
@@ -15,6 +16,8 @@ class tst_NumberText : public QObject {
     Q_OBJECT
 
 private slots:
+    // under the locale of the run: the number text must not follow the C library's
+    void initTestCase() { RequireProgramStart(); }
     void FormatNumberText_data();
     void FormatNumberText();
     void FormatNumberUsesSeparator();
@@ -349,5 +352,5 @@ void tst_NumberText::ParseNumberOverflows()
     }
 }
 
-QTEST_APPLESS_MAIN(tst_NumberText)
+QTEST_GUILESS_MAIN(tst_NumberText)
 #include "tst_number_text.moc"

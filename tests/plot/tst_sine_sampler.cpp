@@ -1,3 +1,4 @@
+#include "program_locale.h"
 #include "errors.h"
 #include "number_separators.h"
 #include "sine_reference.h"
@@ -15,6 +16,8 @@ class tst_SineSampler : public QObject {
     Q_OBJECT
 
 private slots:
+    // under the locale of the run: the number text must not follow the C library's
+    void initTestCase() { RequireProgramStart(); }
     void init();
 
     void StartUpWalk();
@@ -356,5 +359,5 @@ void tst_SineSampler::BlocksJoinToTheWalk()
         QVERIFY(size >= 1 && size <= SineBlockSize);
 }
 
-QTEST_APPLESS_MAIN(tst_SineSampler)
+QTEST_GUILESS_MAIN(tst_SineSampler)
 #include "tst_sine_sampler.moc"

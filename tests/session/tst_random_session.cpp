@@ -4,9 +4,11 @@
 // fields read through the exact reference reader, the axes' checks replayed on model axes,
 // the sine walk replayed by repeated addition.
 //
-// SINPLOT_SESSION_SEED and SINPLOT_SESSION_ACTIONS (per separator) replay or lengthen a run;
+// SINPLOT_SESSION_SEED and SINPLOT_SESSION_ACTIONS (per row) replay or lengthen a run;
 // SINPLOT_SESSION_MAX_POINTS bounds the builds the walk lets through; SINPLOT_SESSION_VERBOSE
 // prints every action with the axes it left.
+#include "program_locale.h"
+#include "separators_guard.h"
 #include "box_catcher.h"
 #include "chart_view.h"
 #include "line_series.h"
@@ -771,26 +773,33 @@ class tst_RandomSession : public QObject {
     Q_OBJECT
 
 private slots:
+    // the separators read from the system, as the program reads them at start-up
+    void initTestCase() { RequireProgramStart(); }
     void session_data();
     void session();
 };
 
 void tst_RandomSession::session_data()
 {
-    QTest::addColumn<QChar>("decimal");
-    QTest::newRow("decimal point") << QChar(u'.');
-    QTest::newRow("decimal comma") << QChar(u',');
+    QTest::addColumn<QChar>("decimal");   // null: the system's separators, as read at start-up
+    QTest::addColumn<quint32>("seedOffset");
+    QTest::newRow("decimal point")         << QChar(u'.') << 0u;
+    QTest::newRow("decimal comma")         << QChar(u',') << 1u;
+    QTest::newRow("the system's separators") << QChar() << 2u;
 }
 
 void tst_RandomSession::session()
 {
     QFETCH(QChar, decimal);
-    SetCurrentSeparators({decimal, decimal == u'.' ? QChar(u',') : QChar(u'\u00a0')});
+    QFETCH(quint32, seedOffset);
+    const SeparatorsGuard separators(decimal.isNull() ? CurrentSeparators()
+                                                      : NumberSeparators{decimal, decimal == u'.' ? QChar(u',') : QChar(u'\u00a0')});
+    decimal = CurrentSeparators().Decimal;
 
     bool seeded = false;
     const quint32 given = quint32(qEnvironmentVariableIntValue("SINPLOT_SESSION_SEED", &seeded));
-    // each separator walks its own sequence
-    const quint32 seed = (seeded ? given : 20261222u) + (decimal == u',' ? 1 : 0);
+    // each row walks its own sequence
+    const quint32 seed = (seeded ? given : 20261222u) + seedOffset;
     const int count = EnvInt("SINPLOT_SESSION_ACTIONS", 2000);
     const int maxPoints = EnvInt("SINPLOT_SESSION_MAX_POINTS", 1'000'000);
     qInfo("seed %u, %d actions (replay: SINPLOT_SESSION_SEED=%u)", seed, count, seed);

@@ -1,3 +1,4 @@
+#include "program_locale.h"
 #include "shown_form.h"
 #include "app_title.h"
 #include "chart_view.h"
@@ -22,6 +23,7 @@ class tst_MainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // the separators read from the system, as the program reads them at start-up
     void initTestCase();
     void outerBounds();
     void controls_data();
@@ -51,6 +53,7 @@ private slots:
 // Run with a font setup of its own, the test first makes sure that setup took effect.
 void tst_MainWindow::initTestCase()
 {
+    RequireProgramStart();
     const QString expected = qEnvironmentVariable("SINPLOT_EXPECTED_FAMILY");
     if (expected.isEmpty())
         return;

@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -28,13 +25,14 @@ const std::vector<double> &Steps125()
         std::vector<double> values;
         for (int exponent = std::numeric_limits<double>::min_exponent10 - 17;
              exponent <= std::numeric_limits<double>::max_exponent10; ++exponent) {
-            for (const int mantissa : {1, 2, 5}) {
-                char text[16];
-                const int length = std::snprintf(text, sizeof text, "%de%d", mantissa, exponent);
+            for (const char mantissa : {'1', '2', '5'}) {
+                // "5e-340": written and read by to_chars/from_chars, which ignore the locale
+                char text[16] = {mantissa, 'e'};
+                const char *const textEnd = std::to_chars(text + 2, text + sizeof text, exponent).ptr;
                 double value = 0;
-                const auto [end, error] = std::from_chars(text, text + length, value);
+                const auto [end, error] = std::from_chars(text, textEnd, value);
                 // below the subnormals a value reads as 0 (or out of range); it is no step
-                if (error == std::errc() && end == text + length && value > 0
+                if (error == std::errc() && end == textEnd && value > 0
                     && (values.empty() || value > values.back()))
                     values.push_back(value);
             }
@@ -147,47 +145,63 @@ QString FormatAxisLabel(double value, QChar decimalSeparator, QChar thousandsSep
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    // The exact decimal expansion of the double (at most 1074 fractional digits), so that the
-    // rounding to three decimals, a half away from zero, sees the true value and not a
-    // pre-rounded one.
-    char buffer[std::numeric_limits<double>::max_exponent10 + 1100];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.1074f", std::abs(value));
-    if (length <= 0 || length >= int(sizeof buffer))
-        return QStringLiteral("NAN");
-    const std::string_view text(buffer, length);
-    const std::size_t point = text.find('.');
+    // to_chars with a precision rounds the exact binary value correctly and never looks at the
+    // locale; only its rule for a tie (half to even) differs from ours. A double lies exactly
+    // half-way between two thousandths only if it is an odd number of sixteenths (k/2000 with
+    // k odd is a binary fraction only then), and each of those has exactly four decimals, the
+    // last a 5: such a value is written with four, and the 5 rounds up by hand.
+    const double magnitude = std::abs(value);
+    const double sixteenths = magnitude * 16;   // exact: from 2^53 on there is no fraction to test
+    const bool tie = magnitude < 0x1p53 && sixteenths == std::floor(sixteenths) && std::fmod(sixteenths, 2.0) == 1;
 
-    std::string digits(text.substr(0, point));                  // integer digits
-    digits.append(text.substr(point + 1, 3));                   // and three decimals
-    if (text[point + 4] >= '5') {
-        int index = int(digits.size()) - 1;
-        while (index >= 0 && digits[index] == '9')
-            digits[index--] = '0';
-        if (index < 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[index];
+    // a carry in front, 309 integer digits, the point, four decimals
+    char buffer[1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + 4];
+    char *first = buffer + 1;
+    auto [end, error] = std::to_chars(first, buffer + sizeof buffer, magnitude, std::chars_format::fixed, tie ? 4 : 3);
+    if (error != std::errc())
+        return QStringLiteral("NAN");   // cannot happen: the buffer holds the longest text
+    if (tie) {
+        --end;   // the 5
+        char *digit = end - 1;
+        for (; digit >= first; --digit) {
+            if (*digit == '.')
+                continue;
+            if (*digit != '9') {
+                ++*digit;
+                break;
+            }
+            *digit = '0';
+        }
+        if (digit < first)
+            *--first = '1';
     }
-    const std::string integerDigits = digits.substr(0, digits.size() - 3);
-    std::string decimals = digits.substr(digits.size() - 3);
-    while (!decimals.empty() && decimals.back() == '0')
-        decimals.pop_back();
 
-    const bool zero = decimals.empty() && integerDigits.find_first_not_of('0') == std::string::npos;
-    QString result;
-    result.reserve(int(integerDigits.size() * 4 / 3 + decimals.size() + 3));
-    if (value < 0 && !zero)
-        result += u'-';
-    // the expansion has no leading zeros beyond the single one of a value below 1
-    for (std::size_t i = 0; i < integerDigits.size(); ++i) {
-        const std::size_t remaining = integerDigits.size() - i;
-        if (i > 0 && remaining % 3 == 0 && !thousandsSeparator.isNull())
-            result += thousandsSeparator;
-        result += QLatin1Char(integerDigits[i]);
+    const char *const point = end - 4;
+    const char *decimalsEnd = end;
+    while (decimalsEnd > point + 1 && decimalsEnd[-1] == '0')
+        --decimalsEnd;
+    const qsizetype integerDigits = point - first;
+    const qsizetype decimals = decimalsEnd - (point + 1);
+    // the text has no leading zeros beyond the single one of a value below 1
+    if (decimals == 0 && integerDigits == 1 && *first == '0')
+        return QStringLiteral("0");
+
+    const bool grouped = !thousandsSeparator.isNull();
+    const qsizetype separators = grouped ? (integerDigits - 1) / 3 : 0;
+    QString result(qsizetype(value < 0) + integerDigits + separators + (decimals > 0 ? 1 + decimals : 0),
+                   Qt::Uninitialized);
+    QChar *out = result.data();
+    if (value < 0)
+        *out++ = u'-';
+    for (qsizetype i = 0; i < integerDigits; ++i) {
+        if (grouped && i > 0 && (integerDigits - i) % 3 == 0)
+            *out++ = thousandsSeparator;
+        *out++ = QLatin1Char(first[i]);
     }
-    if (!decimals.empty()) {
-        result += decimalSeparator;
-        result += QLatin1StringView(decimals.data(), qsizetype(decimals.size()));
+    if (decimals > 0) {
+        *out++ = decimalSeparator;
+        for (const char *digit = point + 1; digit < decimalsEnd; ++digit)
+            *out++ = QLatin1Char(*digit);
     }
     return result;
 }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a command (a Qt test, say) with its windows on a private X server instead of the
+# offscreen platform: real windows, drawn and measured by a real window system.
+# Usage: on_x11.sh COMMAND [ARG...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x11_session.sh
+source "$here/x11_session.sh"
+trap x11_stop EXIT
+x11_start || { echo "FAIL: on_x11.sh: waited for a private X server (Xvfb), it did not start" >&2; exit 1; }
+status=0
+"$@" || status=$?
+[ "$status" -eq 0 ] || echo "FAIL: on_x11.sh: \"$*\" exited with $status" >&2
+exit "$status"

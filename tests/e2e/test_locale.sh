@@ -1,0 +1,57 @@
+# The locale an end-to-end test runs under, to be sourced:
+#
+#   test_locale_begin        fails unless the locale named by LC_ALL (else LANG) is generated,
+#                            and sets DECIMAL and GROUP to the separators the program takes
+#                            from it (one character each; GROUP empty for no grouping)
+#   test_locale_number TEXT  prints TEXT, written with '.' for decimals and ',' between
+#                            groups, with those separators
+#   test_locale_canonical T  the reverse: T with the locale's separators back to '.' and ','
+#   test_locale_typed TEXT   prints a field text written with '.' for the decimal separator
+#                            and ',' for a character that is not one (the other of the two)
+#
+# A missing locale would leave the program's C library in "C" and hide every fault of its
+# kind, so it fails the test, saying how to generate it; it is never a skip.
+
+test_locale_begin() {
+    TEST_LOCALE=${LC_ALL:-${LANG:-C}}
+    if ! locale -a 2>/dev/null | grep -qix "$(sed 's/\.utf-\?8$/.utf8/I' <<<"$TEST_LOCALE")"; then
+        echo "FAIL: locale $TEST_LOCALE is not generated: run" \
+            "\`sudo sed -i 's/^# *$TEST_LOCALE/$TEST_LOCALE/' /etc/locale.gen && sudo locale-gen\`" \
+            "(scripts/setup.sh does)" >&2
+        return 1
+    fi
+    # the system's symbols under the program's one-character rule, as Qt's locale data has them
+    case ${TEST_LOCALE%%.*} in
+        C | POSIX | en_US) DECIMAL=. GROUP=, ;;
+        ru_RU) DECIMAL=, GROUP=$'\xc2\xa0' ;;      # no-break space
+        de_DE) DECIMAL=, GROUP=. ;;
+        fr_FR) DECIMAL=, GROUP=$'\xe2\x80\xaf' ;; # narrow no-break space
+        de_CH) DECIMAL=. GROUP=$'\xe2\x80\x99' ;; # right single quotation mark
+        *)
+            echo "FAIL: no separators known for locale $TEST_LOCALE; add them to test_locale.sh" >&2
+            return 1
+            ;;
+    esac
+    echo "locale $TEST_LOCALE: decimal separator '$DECIMAL', group separator '$GROUP'"
+}
+
+test_locale_number() {
+    local text=${1//,/$'\x01'}
+    text=${text//./$DECIMAL}
+    printf '%s' "${text//$'\x01'/$GROUP}"
+}
+
+test_locale_typed() {
+    local other=,
+    [ "$DECIMAL" = , ] && other=.
+    local text=${1//,/$'\x01'}
+    text=${text//./$DECIMAL}
+    printf '%s' "${text//$'\x01'/$other}"
+}
+
+test_locale_canonical() {
+    local text=$1
+    [ -n "$GROUP" ] && text=${text//"$GROUP"/$'\x01'}
+    text=${text//"$DECIMAL"/.}
+    printf '%s' "${text//$'\x01'/,}"
+}
