@@ -373,6 +373,10 @@ double DeviceMapper::ColumnBound(double column, double left, double right) const
             (probeIsRight ? high : low) = probe;
             if (probeIsRight != startIsRight)
                 break;
+            // Points of both signs far from zero lie more than 2^63 keys apart, and the next
+            // doubling would wrap the step to zero and leave the probe standing at start.
+            if (step > std::numeric_limits<std::uint64_t>::max() / 2)
+                break;
         }
     }
     while (KeyDistance(low, high) > 1) {
