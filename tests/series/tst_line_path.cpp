@@ -387,8 +387,7 @@ void tst_LinePath::searchesColumnsAcrossHugeSpans()
 
     const QSize size(297, 257);
     const QRectF control(QPointF(0, 0), size);
-    TChart chart;
-    TLineSeries series(&chart);
+    TLineSeries series;
     for (const QPointF &point : points)
         series.AddPoint(point.x(), point.y());
     const TValueRange xExtent = series.XExtent();
