@@ -3,6 +3,7 @@
 
 #include "line_series.h"
 #include "sine_sampler.h"
+#include "sine_series.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +52,7 @@ void BuildFloor(benchmark::State &state)
 
 void BuildSine(TLineSeries &series, double xmin, double xmax, double step)
 {
-    const SineWalk walk = PlanSineWalk(xmin, xmax, step);
-    series.Reserve(walk.Count);
-    SampleSine(walk, [&series](double x, double y) { series.AddPoint(x, y); });
+    FillWithSine(series, PlanSineWalk(xmin, xmax, step));
 }
 
 BENCHMARK(Build)->Name("Build")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);

@@ -37,6 +37,14 @@ void SampleSine(const SineWalk &walk, Consumer &&consumer);
 template <class BlockConsumer>
 void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer);
 
+// The same, with each block's sine written where the consumer keeps its points: once a
+// block's x are walked, place(xs, count) returns room for its count values of y (not
+// overlapping xs), or nullptr to have them in the sampler's own block; then
+// consumer(xs, ys, count) as above. Written straight into a large array, the sine's stores
+// go out among its arithmetic instead of in a copy after it.
+template <class Place, class BlockConsumer>
+void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&consumer);
+
 // Small enough that a block's x and y (8 KiB) stay in the first-level cache, large enough
 // that a handover and a kernel call per block cost next to nothing per point.
 inline constexpr std::size_t SineBlockSize = 512;
@@ -59,6 +67,12 @@ void SampleSine(const SineWalk &walk, Consumer &&consumer)
 template <class BlockConsumer>
 void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer)
 {
+    SampleSineBlocksInto(walk, [](const double *, std::size_t) -> double * { return nullptr; }, consumer);
+}
+
+template <class Place, class BlockConsumer>
+void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&consumer)
+{
     // The plan refuses every walk that would not end; the countdown only backs it up, so
     // that the loop can never run past the count it was planned for.
     const double xmax = walk.Xmax;
@@ -80,8 +94,11 @@ void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer)
             else if (x > xmax || --remaining == 0)
                 last = true;
         } while (!last && count < SineBlockSize);
-        SineBlock(xs, ys, count);
-        consumer(static_cast<const double *>(xs), static_cast<const double *>(ys), count);
+        double *room = place(static_cast<const double *>(xs), count);
+        if (!room)
+            room = ys;
+        SineBlock(xs, room, count);
+        consumer(static_cast<const double *>(xs), static_cast<const double *>(room), count);
     }
     // Only now: the consumer holds every point before the advance that overflowed.
     if (overflow)

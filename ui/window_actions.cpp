@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "plot_settings.h"
 #include "sine_sampler.h"
+#include "sine_series.h"
 
 #include <QLineEdit>
 
@@ -72,10 +73,9 @@ void TForm1::Button2Click(QObject *)
     settings.Xmax = ParseNumber(Edit2->text());
     settings.CalcStep = ParseNumber(Edit7->text());
 
-    // Planned first, so that a walk that would never end is refused before any point, and
-    // room for every point made up front, so that a long build never regrows the arrays.
+    // Planned first, so that a walk that would never end is refused before any point. The
+    // points join as AddPoint(x, y, empty label, series colour) would put them, a block at a
+    // time.
     const SineWalk walk = PlanSineWalk(settings.Xmin, settings.Xmax, settings.CalcStep);
-    Series1->Reserve(walk.Count);
-    TLineSeries &series = *Series1;
-    SampleSine(walk, [&series](double x, double y) { series.AddPoint(x, y, QString(), SeriesColourMarker); });
+    FillWithSine(*Series1, walk);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -74,6 +75,7 @@ void TLineSeries::Clear()
     x_.clear();
     y_.clear();
     front_ = 0;
+    roomGiven_ = 0;
     ReleaseIndex();
     if (x_.capacity() > 0 && !releaseQueued_) {
         releaseQueued_ = true;
@@ -95,6 +97,7 @@ void TLineSeries::ReleaseAll()
     PointArray().swap(x_);
     PointArray().swap(y_);
     front_ = 0;
+    roomGiven_ = 0;
     ReleaseIndex();
 }
 
@@ -131,6 +134,61 @@ void TLineSeries::Reserve(std::int64_t count)
         TellChange();
         throw;
     }
+}
+
+bool TLineSeries::AppendsWhole(const double *xs, std::size_t count) const
+{
+    if (count > x_.capacity() - x_.size() || count > y_.capacity() - y_.size())
+        return false;
+    // The test AddPoint makes, that x is not below the point before it, over the whole block at
+    // once, with no early exit: a block of a walk always passes, and this costs a tenth of a
+    // nanosecond a point.
+    bool below = x_.size() > front_ && xs[0] < x_.back();
+    std::size_t i = 1;
+#if defined(__SSE2__)
+    __m128d belowLanes = _mm_setzero_pd();
+    for (; i + 2 <= count; i += 2)
+        belowLanes = _mm_or_pd(belowLanes, _mm_cmplt_pd(_mm_loadu_pd(xs + i), _mm_loadu_pd(xs + i - 1)));
+    below |= _mm_movemask_pd(belowLanes) != 0;
+#endif
+    for (; i < count; ++i)
+        below |= xs[i] < xs[i - 1];
+    return !below;
+}
+
+double *TLineSeries::AppendRoom(const double *xs, std::size_t count)
+{
+    if (count == 0 || roomGiven_ != 0 || !AppendsWhole(xs, count))
+        return nullptr;
+    // Within the capacity neither resize allocates, and neither writes (see the allocator).
+    x_.resize(x_.size() + count);
+    y_.resize(y_.size() + count);
+    std::memcpy(x_.data() + (x_.size() - count), xs, count * sizeof(double));
+    roomGiven_ = count;
+    return y_.data() + (y_.size() - count);
+}
+
+void TLineSeries::AppendBlock(const double *xs, const double *ys, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (roomGiven_ != 0) {
+        // the block AppendRoom made room for, its y now written there
+        Q_ASSERT(roomGiven_ == count && ys == y_.data() + (y_.size() - count));
+        roomGiven_ = 0;
+    } else if (AppendsWhole(xs, count)) {
+        x_.resize(x_.size() + count);
+        y_.resize(y_.size() + count);
+        std::memcpy(x_.data() + (x_.size() - count), xs, count * sizeof(double));
+        std::memcpy(y_.data() + (y_.size() - count), ys, count * sizeof(double));
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            AddPoint(xs[i], ys[i]);
+        return;
+    }
+    // The whole blocks of the index it completes, while their y are still in the cache.
+    SealBlocksGuarded();
+    TellChange();
 }
 
 void TLineSeries::AddPointSlow(double x, double y)

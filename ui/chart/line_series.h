@@ -59,6 +59,17 @@ public:
         AddPointSlow(x, y);
     }
 
+    // count points at once, put where count calls of AddPoint would put them. A block that
+    // goes on in ascending x from the last point, and fits the reserved room, is copied whole
+    // and indexed a block of the index at a time; any other goes point by point.
+    void AppendBlock(const double *xs, const double *ys, std::size_t count);
+    // Room at the end for the y of a block of count points whose x are xs, when the block can
+    // be appended whole as above: the x are put in place at once, and the returned room takes
+    // the block's y. AppendBlock(xs, room, count), once the y are written, completes it; until
+    // then the block's points are in the series with y not yet written. nullptr when the block
+    // cannot go there whole (then AppendBlock with y of the caller's own).
+    double *AppendRoom(const double *xs, std::size_t count);
+
     int Count() const { return static_cast<int>(x_.size() - front_); }
     double X(int index) const { return x_[front_ + static_cast<std::size_t>(index)]; }
     double Y(int index) const { return y_[front_ + static_cast<std::size_t>(index)]; }
@@ -93,6 +104,7 @@ signals:
 private:
     using PointArray = std::vector<double, THugePageAllocator<double>>;
 
+    bool AppendsWhole(const double *xs, std::size_t count) const;
     void AddPointSlow(double x, double y);
     void AddPointUnguarded(double x, double y);
     void PutInFront(double x, double y);
@@ -115,6 +127,8 @@ private:
     PointArray x_;
     PointArray y_;
     std::size_t front_ = 0;
+    // Points given room by AppendRoom whose y are still being written.
+    std::size_t roomGiven_ = 0;
     // Per whole block of BlockSize points: the x of its first point, the min/max of its y; and
     // the min/max per whole group of BlocksPerGroup blocks. The points after the last whole
     // block are not indexed. Appends keep it whole; after an insertion it is completed when
