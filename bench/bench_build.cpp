@@ -1,4 +1,6 @@
-// What a click on the build button costs, against the bare walk into two ready arrays.
+// What a click on the build button costs: a rebuild into memory the series already holds, and
+// a first build into fresh memory, against two floors measured in the same run: the bare walk
+// with std::sin into two ready arrays (scalar), and the same walk with the vector sine (vector).
 #include "bench_figures.h"
 
 #include "line_series.h"
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -16,6 +19,8 @@ namespace {
 constexpr double XMin = -2 * std::numbers::pi;
 constexpr double XMax = 2 * std::numbers::pi;
 
+// The button pressed again: Clear keeps the arrays' memory, so the rebuild refills pages that
+// are already faulted in.
 void Build(benchmark::State &state)
 {
     const double step = StepForPoints(state.range(0));
@@ -26,6 +31,27 @@ void Build(benchmark::State &state)
         benchmark::DoNotOptimize(series.Count());
     }
     state.counters["points"] = series.Count();
+}
+
+// The first click of a fresh window: a series that has never held points, so every page of its
+// arrays is mapped and cleared by the kernel during the build. Making and dropping the series
+// (unmapping the arrays) are not timed.
+void BuildFresh(benchmark::State &state)
+{
+    const double step = StepForPoints(state.range(0));
+    int points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto series = std::make_unique<TLineSeries>();
+        state.ResumeTiming();
+        BuildSine(*series, XMin, XMax, step);
+        benchmark::DoNotOptimize(series->Count());
+        state.PauseTiming();
+        points = series->Count();
+        series.reset();
+        state.ResumeTiming();
+    }
+    state.counters["points"] = points;
 }
 
 void BuildFloor(benchmark::State &state)
@@ -48,6 +74,28 @@ void BuildFloor(benchmark::State &state)
     }
 }
 
+// The walk and its vector sine written into two ready arrays by the build's own sampler, each
+// block walked and its sine taken straight in the arrays. What a build costs beyond this is
+// the series'.
+void BuildVectorFloor(benchmark::State &state)
+{
+    const double step = StepForPoints(state.range(0));
+    std::vector<double> xs(state.range(0) + 2);
+    std::vector<double> ys(state.range(0) + 2);
+    for (auto _ : state) {
+        std::size_t n = 0;
+        SampleSineBlocksInto(
+            PlanSineWalk(XMin, XMax, step),
+            [&](std::size_t count) {
+                return count <= xs.size() - n ? SineBlockRoom{xs.data() + n, ys.data() + n} : SineBlockRoom{};
+            },
+            [&](const double *, const double *, std::size_t count) { n += count; });
+        benchmark::DoNotOptimize(xs.data());
+        benchmark::DoNotOptimize(ys.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 void BuildSine(TLineSeries &series, double xmin, double xmax, double step)
@@ -57,3 +105,7 @@ void BuildSine(TLineSeries &series, double xmin, double xmax, double step)
 
 BENCHMARK(Build)->Name("Build")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildFloor)->Name("BuildFloor")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildVectorFloor)->Name("BuildVectorFloor")->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildFresh)->Name("BuildFresh")->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+// The guard's limit: 1.6 GB of fresh memory, so a few iterations only.
+BENCHMARK(BuildFresh)->Name("BuildFresh")->Arg(100'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);

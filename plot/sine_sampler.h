@@ -37,11 +37,18 @@ void SampleSine(const SineWalk &walk, Consumer &&consumer);
 template <class BlockConsumer>
 void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer);
 
-// The same, with each block's sine written where the consumer keeps its points: once a
-// block's x are walked, place(xs, count) returns room for its count values of y (not
-// overlapping xs), or nullptr to have them in the sampler's own block; then
-// consumer(xs, ys, count) as above. Written straight into a large array, the sine's stores
-// go out among its arithmetic instead of in a copy after it.
+// Where a block of the walk is written: room for its x and its y, each for the number of
+// points asked for, not overlapping. Empty: in the sampler's own block.
+struct SineBlockRoom {
+    double *Xs = nullptr;
+    double *Ys = nullptr;
+};
+
+// The same, with each block written where the consumer keeps its points: before a block is
+// walked, place(count) returns a SineBlockRoom for up to count points; then
+// consumer(xs, ys, n) as above, xs and ys pointing into that room (n ≤ count). Written
+// straight into a large array, the stores go out among the walk's and the sine's arithmetic
+// rather than in a copy after them.
 template <class Place, class BlockConsumer>
 void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&consumer);
 
@@ -67,7 +74,7 @@ void SampleSine(const SineWalk &walk, Consumer &&consumer)
 template <class BlockConsumer>
 void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer)
 {
-    SampleSineBlocksInto(walk, [](const double *, std::size_t) -> double * { return nullptr; }, consumer);
+    SampleSineBlocksInto(walk, [](std::size_t) { return SineBlockRoom(); }, consumer);
 }
 
 template <class Place, class BlockConsumer>
@@ -78,12 +85,18 @@ void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&c
     const double xmax = walk.Xmax;
     const double step = walk.Step;
     std::int64_t remaining = walk.Count;
-    double xs[SineBlockSize];
-    double ys[SineBlockSize];
+    double ownXs[SineBlockSize];
+    double ownYs[SineBlockSize];
     double x = walk.Xmin;
     bool overflow = false;
     bool last = false;
     while (!last) {
+        // The countdown ends the block at the latest where the plan ends the walk.
+        const std::size_t most =
+            remaining > 0 && remaining < std::int64_t(SineBlockSize) ? std::size_t(remaining) : SineBlockSize;
+        const SineBlockRoom room = place(most);
+        double *const xs = room.Xs && room.Ys ? room.Xs : ownXs;
+        double *const ys = room.Xs && room.Ys ? room.Ys : ownYs;
         // x walks on its own first: the sine of the whole block then runs on the vector unit.
         std::size_t count = 0;
         do {
@@ -93,12 +106,9 @@ void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&c
                 overflow = last = true;
             else if (x > xmax || --remaining == 0)
                 last = true;
-        } while (!last && count < SineBlockSize);
-        double *room = place(static_cast<const double *>(xs), count);
-        if (!room)
-            room = ys;
-        SineBlock(xs, room, count);
-        consumer(static_cast<const double *>(xs), static_cast<const double *>(room), count);
+        } while (!last && count < most);
+        SineBlock(xs, ys, count);
+        consumer(static_cast<const double *>(xs), static_cast<const double *>(ys), count);
     }
     // Only now: the consumer holds every point before the advance that overflowed.
     if (overflow)

@@ -9,7 +9,35 @@
 #include "sine_sampler.h"
 #include "sine_series.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+
+namespace {
+
+// The busy cursor over the window for one scope, however the scope is left. The build holds
+// the interface thread, so nothing turns the event loop until it ends: the cursor has to reach
+// the display at once. On X11 it does, as Qt sends a window's cursor change to the server the
+// moment it is made; no event is processed for it, so the window takes no input meanwhile.
+class TBusyCursor {
+public:
+    explicit TBusyCursor(bool busy) : busy_(busy)
+    {
+        if (busy_)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TBusyCursor()
+    {
+        if (busy_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+
+private:
+    const bool busy_;
+};
+
+} // namespace
 
 PlotSettings &FormPlotSettings()
 {
@@ -77,5 +105,6 @@ void TForm1::Button2Click(QObject *)
     // points join as AddPoint(x, y, empty label, series colour) would put them, a block at a
     // time.
     const SineWalk walk = PlanSineWalk(settings.Xmin, settings.Xmax, settings.CalcStep);
+    const TBusyCursor busy(walk.Count >= BusyCursorPoints);
     FillWithSine(*Series1, walk);
 }

@@ -379,10 +379,19 @@ void tst_LineSeries::blocksGoWherePointsWould()
 
     QSignalSpy changes(&byBlock, &TLineSeries::Changed);
     byBlock.ChangesTakenIn();
-    double *room = throughRoom ? byBlock.AppendRoom(block.constData(), std::size_t(block.size())) : nullptr;
-    if (room)
-        std::copy(ys.begin(), ys.end(), room);
-    byBlock.AppendBlock(block.constData(), room ? room : ys.data(), std::size_t(block.size()));
+    if (throughRoom) {
+        // as the walk does: room asked for a little more than the block turns out to need
+        const TLineSeries::TPointRoom room = byBlock.AppendRoom(std::size_t(block.size()) + 3);
+        if (room.Xs) {
+            std::copy(block.begin(), block.end(), room.Xs);
+            std::copy(ys.begin(), ys.end(), room.Ys);
+            byBlock.AppendBlock(room.Xs, room.Ys, std::size_t(block.size()));
+        } else {
+            byBlock.AppendBlock(block.constData(), ys.data(), std::size_t(block.size()));
+        }
+    } else {
+        byBlock.AppendBlock(block.constData(), ys.data(), std::size_t(block.size()));
+    }
     QCOMPARE(changes.count(), 1);
 
     const int n = byPoint.Count();
@@ -400,28 +409,38 @@ void tst_LineSeries::blocksGoWherePointsWould()
     }
 }
 
-// Room is only handed out where the whole block goes at the end within what was reserved; a
-// build that is handed none still lands in order through AppendBlock.
+// Room is only handed out where it fits in what was reserved; a build that is handed none
+// still lands in order through AppendBlock. A descending block written into the room is put
+// in front, point by point, as a walk with a negative step needs.
 void tst_LineSeries::blockRoomOnlyWhereItFits()
 {
     TLineSeries series;
     series.Reserve(100);
-    const double first[] = {1, 2, 3};
-    double *const room = series.AppendRoom(first, 3);
-    QVERIFY(room);
-    // the room is the series' own end: writing it and completing the block puts the points in
-    QCOMPARE(static_cast<const double *>(room), series.YData());
-    const double firstY[] = {10, 20, 30};
-    std::copy(std::begin(firstY), std::end(firstY), room);
-    series.AppendBlock(first, room, 3);
-    QCOMPARE(series.Count(), 3);
-    QCOMPARE(series.Y(2), 30.0);
+    QCOMPARE(series.AppendRoom(101).Xs, nullptr);
 
-    const double behind[] = {0.5, 4};
-    QCOMPARE(series.AppendRoom(behind, 2), nullptr);   // 0.5 belongs before the first point
-    std::vector<double> many(98, 5.0);
-    QCOMPARE(series.AppendRoom(many.data(), many.size()), nullptr);   // past the 100 reserved
+    TLineSeries::TPointRoom room = series.AppendRoom(50);
+    QVERIFY(room.Xs && room.Ys);
+    QCOMPARE(static_cast<const double *>(room.Xs), series.XData());
+    for (int i = 0; i < 3; ++i) {
+        room.Xs[i] = i + 1;
+        room.Ys[i] = 10 * (i + 1);
+    }
+    series.AppendBlock(room.Xs, room.Ys, 3);
     QCOMPARE(series.Count(), 3);
+    QCOMPARE(series.YExtent().Maximum, 30.0);
+
+    room = series.AppendRoom(97);
+    QVERIFY(room.Xs);
+    QCOMPARE(series.AppendRoom(1).Xs, nullptr);   // one room at a time
+    room.Xs[0] = 0.5;
+    room.Ys[0] = 5;
+    room.Xs[1] = 0.25;
+    room.Ys[1] = 2.5;
+    series.AppendBlock(room.Xs, room.Ys, 2);
+    Points actual;
+    for (int i = 0; i < series.Count(); ++i)
+        actual.append({series.X(i), series.Y(i)});
+    QCOMPARE(actual, (Points{{0.25, 2.5}, {0.5, 5}, {1, 10}, {2, 20}, {3, 30}}));
 }
 
 QTEST_MAIN(tst_LineSeries)

@@ -136,14 +136,12 @@ void TLineSeries::Reserve(std::int64_t count)
     }
 }
 
-bool TLineSeries::AppendsWhole(const double *xs, std::size_t count) const
+bool TLineSeries::GoesOnInOrder(std::size_t position, const double *xs, std::size_t count) const
 {
-    if (count > x_.capacity() - x_.size() || count > y_.capacity() - y_.size())
-        return false;
     // The test AddPoint makes, that x is not below the point before it, over the whole block at
     // once, with no early exit: a block of a walk always passes, and this costs a tenth of a
     // nanosecond a point.
-    bool below = x_.size() > front_ && xs[0] < x_.back();
+    bool below = position > front_ && xs[0] < x_[position - 1];
     std::size_t i = 1;
 #if defined(__SSE2__)
     __m128d belowLanes = _mm_setzero_pd();
@@ -156,27 +154,55 @@ bool TLineSeries::AppendsWhole(const double *xs, std::size_t count) const
     return !below;
 }
 
-double *TLineSeries::AppendRoom(const double *xs, std::size_t count)
+TLineSeries::TPointRoom TLineSeries::AppendRoom(std::size_t count)
 {
-    if (count == 0 || roomGiven_ != 0 || !AppendsWhole(xs, count))
-        return nullptr;
+    if (count == 0 || roomGiven_ != 0 || count > x_.capacity() - x_.size() || count > y_.capacity() - y_.size())
+        return {};
     // Within the capacity neither resize allocates, and neither writes (see the allocator).
     x_.resize(x_.size() + count);
     y_.resize(y_.size() + count);
-    std::memcpy(x_.data() + (x_.size() - count), xs, count * sizeof(double));
     roomGiven_ = count;
-    return y_.data() + (y_.size() - count);
+    return {x_.data() + (x_.size() - count), y_.data() + (y_.size() - count)};
+}
+
+bool TLineSeries::AppendRoomCompleted(std::size_t count)
+{
+    const std::size_t start = x_.size() - roomGiven_;
+    roomGiven_ = 0;
+    // the room not used goes
+    x_.resize(start + count);
+    y_.resize(start + count);
+    if (GoesOnInOrder(start, x_.data() + start, count))
+        return true;
+    // Out of order: taken out again, and put in point by point. A walk with a negative step
+    // comes this way, each point then going in front.
+    try {
+        const std::vector<double> xs(x_.begin() + std::ptrdiff_t(start), x_.end());
+        const std::vector<double> ys(y_.begin() + std::ptrdiff_t(start), y_.end());
+        x_.resize(start);
+        y_.resize(start);
+        for (std::size_t i = 0; i < count; ++i)
+            AddPointUnguarded(xs[i], ys[i]);
+    } catch (const std::bad_alloc &) {
+        ReleaseAll();
+        TellChange();
+        throw;
+    }
+    return false;
 }
 
 void TLineSeries::AppendBlock(const double *xs, const double *ys, std::size_t count)
 {
-    if (count == 0)
-        return;
     if (roomGiven_ != 0) {
-        // the block AppendRoom made room for, its y now written there
-        Q_ASSERT(roomGiven_ == count && ys == y_.data() + (y_.size() - count));
-        roomGiven_ = 0;
-    } else if (AppendsWhole(xs, count)) {
+        // the block AppendRoom made room for, its values now written there
+        Q_ASSERT(count <= roomGiven_ && xs == x_.data() + (x_.size() - roomGiven_)
+                 && ys == y_.data() + (y_.size() - roomGiven_));
+        if (!AppendRoomCompleted(count))
+            return;
+    } else if (count == 0) {
+        return;
+    } else if (count <= x_.capacity() - x_.size() && count <= y_.capacity() - y_.size()
+               && GoesOnInOrder(x_.size(), xs, count)) {
         x_.resize(x_.size() + count);
         y_.resize(y_.size() + count);
         std::memcpy(x_.data() + (x_.size() - count), xs, count * sizeof(double));

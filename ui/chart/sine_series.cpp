@@ -9,6 +9,10 @@ void FillWithSine(TLineSeries &series, const SineWalk &walk)
     // Room made up front, so that a long build never regrows the arrays.
     series.Reserve(walk.Count);
     SampleSineBlocksInto(
-        walk, [&series](const double *xs, std::size_t count) { return series.AppendRoom(xs, count); },
+        walk,
+        [&series](std::size_t count) {
+            const TLineSeries::TPointRoom room = series.AppendRoom(count);
+            return SineBlockRoom{room.Xs, room.Ys};
+        },
         [&series](const double *xs, const double *ys, std::size_t count) { series.AppendBlock(xs, ys, count); });
 }
