@@ -25,6 +25,8 @@ void Build(benchmark::State &state)
 {
     const double step = StepForPoints(state.range(0));
     TLineSeries series;
+    // the first build, into fresh memory, before the timing: what is timed is the button pressed again
+    BuildSine(series, XMin, XMax, step);
     for (auto _ : state) {
         series.Clear();
         BuildSine(series, XMin, XMax, step);
@@ -107,5 +109,6 @@ BENCHMARK(Build)->Name("Build")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(1
 BENCHMARK(BuildFloor)->Name("BuildFloor")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildVectorFloor)->Name("BuildVectorFloor")->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildFresh)->Name("BuildFresh")->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-// The guard's limit: 1.6 GB of fresh memory, so a few iterations only.
+// The guard's limit: 1.6 GB of memory, so a few iterations only.
+BENCHMARK(Build)->Name("Build")->Arg(100'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildFresh)->Name("BuildFresh")->Arg(100'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);

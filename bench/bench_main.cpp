@@ -101,6 +101,7 @@ void PrintSummary()
                "<= 0.7 x scalar");
     PrintRatio("first build, 10000000 points (floor: vector)", "BuildFresh/10000000", "BuildVectorFloor/10000000",
                1e9, "");
+    PrintValue("rebuild, 100000000 points", "Build/100000000/iterations:3", 1e-6, "ms", 1e9, "");
     PrintValue("first build, 100000000 points", "BuildFresh/100000000/iterations:3", 1e-6, "ms", 1000, "<= 1 s");
     for (const char *view : {"full", "scrolled", "zoomed"}) {
         for (long points : {1'000L, 100'000L, 1'000'000L, 10'000'000L}) {

@@ -76,7 +76,9 @@ void TLineSeries::Clear()
     y_.clear();
     front_ = 0;
     roomGiven_ = 0;
-    ReleaseIndex();
+    // the index too: its few megabytes would be mapped and cleared afresh as well
+    for (std::vector<double> *index : {&blockFirstX_, &blockMin_, &blockMax_, &groupMin_, &groupMax_})
+        index->clear();
     if (x_.capacity() > 0 && !releaseQueued_) {
         releaseQueued_ = true;
         QMetaObject::invokeMethod(
