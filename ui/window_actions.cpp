@@ -16,8 +16,9 @@ namespace {
 
 // The busy cursor over the window for one scope, however the scope is left. The build holds
 // the interface thread, so nothing turns the event loop until it ends: the cursor has to reach
-// the display at once. On X11 it does, as Qt sends a window's cursor change to the server the
-// moment it is made; no event is processed for it, so the window takes no input meanwhile.
+// the display at once. On X11 it does: Qt sends a window's cursor change to the server, and
+// flushes it, the moment it is made. No event is processed for it, so the window takes no
+// input while the build runs.
 class TBusyCursor {
 public:
     explicit TBusyCursor(bool busy) : busy_(busy)

@@ -143,6 +143,8 @@ bool TLineSeries::GoesOnInOrder(std::size_t position, const double *xs, std::siz
     // The test AddPoint makes, that x is not below the point before it, over the whole block at
     // once, with no early exit: a block of a walk always passes, and this costs a tenth of a
     // nanosecond a point.
+    if (count == 0)
+        return true;
     bool below = position > front_ && xs[0] < x_[position - 1];
     std::size_t i = 1;
 #if defined(__SSE2__)
