@@ -63,6 +63,37 @@ private:
 #endif
 };
 
+// min/max of one block of the index, NaN skipped as in Extremes. Each block of a build passes
+// here once, so it runs in twice Extremes' lanes: eight chains of a sixteenth of the block each
+// rather than four of an eighth.
+TValueRange BlockExtremes(const double *values)
+{
+    static_assert(TLineSeries::BlockSize % 8 == 0);
+#if defined(__SSE2__)
+    __m128d low[4];
+    __m128d high[4];
+    for (int lane = 0; lane < 4; ++lane) {
+        low[lane] = _mm_set1_pd(Infinity);
+        high[lane] = _mm_set1_pd(-Infinity);
+    }
+    for (int i = 0; i < TLineSeries::BlockSize; i += 8) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const __m128d v = _mm_loadu_pd(values + i + 2 * lane);
+            low[lane] = _mm_min_pd(v, low[lane]);
+            high[lane] = _mm_max_pd(v, high[lane]);
+        }
+    }
+    const __m128d lows = _mm_min_pd(_mm_min_pd(low[0], low[1]), _mm_min_pd(low[2], low[3]));
+    const __m128d highs = _mm_max_pd(_mm_max_pd(high[0], high[1]), _mm_max_pd(high[2], high[3]));
+    return {std::min(_mm_cvtsd_f64(lows), _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows))),
+            std::max(_mm_cvtsd_f64(highs), _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs)))};
+#else
+    Extremes extremes;
+    extremes.AddRun(values, values, TLineSeries::BlockSize);
+    return extremes.Result();
+#endif
+}
+
 } // namespace
 
 TLineSeries::TLineSeries(QObject *parent) : QObject(parent) {}
@@ -148,10 +179,15 @@ bool TLineSeries::GoesOnInOrder(std::size_t position, const double *xs, std::siz
     bool below = position > front_ && xs[0] < x_[position - 1];
     std::size_t i = 1;
 #if defined(__SSE2__)
-    __m128d belowLanes = _mm_setzero_pd();
-    for (; i + 2 <= count; i += 2)
-        belowLanes = _mm_or_pd(belowLanes, _mm_cmplt_pd(_mm_loadu_pd(xs + i), _mm_loadu_pd(xs + i - 1)));
-    below |= _mm_movemask_pd(belowLanes) != 0;
+    // four lanes of results, so that no step waits on the one before
+    __m128d below0 = _mm_setzero_pd(), below1 = below0, below2 = below0, below3 = below0;
+    for (; i + 8 <= count; i += 8) {
+        below0 = _mm_or_pd(below0, _mm_cmplt_pd(_mm_loadu_pd(xs + i), _mm_loadu_pd(xs + i - 1)));
+        below1 = _mm_or_pd(below1, _mm_cmplt_pd(_mm_loadu_pd(xs + i + 2), _mm_loadu_pd(xs + i + 1)));
+        below2 = _mm_or_pd(below2, _mm_cmplt_pd(_mm_loadu_pd(xs + i + 4), _mm_loadu_pd(xs + i + 3)));
+        below3 = _mm_or_pd(below3, _mm_cmplt_pd(_mm_loadu_pd(xs + i + 6), _mm_loadu_pd(xs + i + 5)));
+    }
+    below |= _mm_movemask_pd(_mm_or_pd(_mm_or_pd(below0, below1), _mm_or_pd(below2, below3))) != 0;
 #endif
     for (; i < count; ++i)
         below |= xs[i] < xs[i - 1];
@@ -317,10 +353,7 @@ void TLineSeries::SealBlocks() const
     const double *const ys = YData();
     const auto count = static_cast<std::size_t>(Count());
     for (std::size_t block = blockMin_.size(); (block + 1) * BlockSize <= count; ++block) {
-        const double *const y = ys + block * BlockSize;
-        Extremes extremes;
-        extremes.AddRun(y, y, BlockSize);
-        const TValueRange range = extremes.Result();
+        const TValueRange range = BlockExtremes(ys + block * BlockSize);
         blockFirstX_.push_back(xs[block * BlockSize]);
         blockMin_.push_back(range.Minimum);
         blockMax_.push_back(range.Maximum);
