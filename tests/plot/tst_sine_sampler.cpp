@@ -336,28 +336,6 @@ void tst_SineSampler::WalkWithinLimitIsAllowed()
     QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, walked);
 }
 
-// The blocks a build can append whole are the walk cut into pieces, none empty or too long.
-void tst_SineSampler::BlocksJoinToTheWalk()
-{
-    const double xmin = -6.28318530717959, xmax = 6.28318530717959, step = 0.01;
-    std::vector<Point> points;
-    std::vector<std::size_t> sizes;
-    SampleSineBlocks(PlanSineWalk(xmin, xmax, step), [&](const double *xs, const double *ys, std::size_t count) {
-        sizes.push_back(count);
-        for (std::size_t i = 0; i < count; ++i)
-            points.push_back({xs[i], ys[i]});
-    });
-
-    const std::vector<double> xs = ExpectedXs(xmin, xmax, step);
-    QCOMPARE(points.size(), xs.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        QCOMPARE(Bits(points[i].X), Bits(xs[i]));
-        QVERIFY(UlpDistance(points[i].Y, ReferenceSine(xs[i])) <= 1);
-    }
-    for (std::size_t size : sizes)
-        QVERIFY(size >= 1 && size <= SineBlockSize);
-}
-
 void tst_SineSampler::BlocksWrittenInPlace_data()
 {
     QTest::addColumn<double>("xmin");
@@ -420,6 +398,28 @@ void tst_SineSampler::BlocksWrittenInPlace()
         QCOMPARE(Bits(xs[i]), Bits(expected[i].X));
         QCOMPARE(Bits(ys[i]), Bits(expected[i].Y));
     }
+}
+
+// The blocks a build can append whole are the walk cut into pieces, none empty or too long.
+void tst_SineSampler::BlocksJoinToTheWalk()
+{
+    const double xmin = -6.28318530717959, xmax = 6.28318530717959, step = 0.01;
+    std::vector<Point> points;
+    std::vector<std::size_t> sizes;
+    SampleSineBlocks(PlanSineWalk(xmin, xmax, step), [&](const double *xs, const double *ys, std::size_t count) {
+        sizes.push_back(count);
+        for (std::size_t i = 0; i < count; ++i)
+            points.push_back({xs[i], ys[i]});
+    });
+
+    const std::vector<double> xs = ExpectedXs(xmin, xmax, step);
+    QCOMPARE(points.size(), xs.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        QCOMPARE(Bits(points[i].X), Bits(xs[i]));
+        QVERIFY(UlpDistance(points[i].Y, ReferenceSine(xs[i])) <= 1);
+    }
+    for (std::size_t size : sizes)
+        QVERIFY(size >= 1 && size <= SineBlockSize);
 }
 
 QTEST_APPLESS_MAIN(tst_SineSampler)
