@@ -96,12 +96,23 @@ void PrintValue(const char *what, const std::string &name, double scale, const c
 void PrintSummary()
 {
     std::printf("\n%-58s %16s %16s %7s  %-18s %s\n", "figure", "measured", "floor", "ratio", "goal", "");
-    for (long points : {1'000L, 100'000L, 1'000'000L, 10'000'000L}) {
+    // Scalar floor: the walk and std::sin into two ready arrays; vector floor: the same walk with
+    // the vector sine. A rebuild refills memory the series holds; a first build faults in fresh
+    // memory as it goes.
+    for (long points : {1'000L, 100'000L, 1'000'000L}) {
         const std::string n = std::to_string(points);
-        const std::string what = "build, " + n + " points";
-        PrintRatio(what.c_str(), "Build/" + n, "BuildFloor/" + n, points == 10'000'000 ? 1.3 : 1e9,
-                   points == 10'000'000 ? "<= 1.3 x floor" : "");
+        const std::string what = "build, " + n + " points (floor: scalar)";
+        PrintRatio(what.c_str(), "Build/" + n, "BuildFloor/" + n, 1e9, "");
     }
+    PrintRatio("rebuild, 10000000 points (floor: scalar)", "Build/10000000", "BuildFloor/10000000", 0.5,
+               "<= 0.5 x scalar");
+    PrintRatio("rebuild, 10000000 points (floor: vector)", "Build/10000000", "BuildVectorFloor/10000000", 1e9, "");
+    PrintRatio("first build, 10000000 points (floor: scalar)", "BuildFresh/10000000", "BuildFloor/10000000", 0.7,
+               "<= 0.7 x scalar");
+    PrintRatio("first build, 10000000 points (floor: vector)", "BuildFresh/10000000", "BuildVectorFloor/10000000",
+               1e9, "");
+    PrintValue("rebuild, 100000000 points", "Build/100000000/iterations:3", 1e-6, "ms", 1e9, "");
+    PrintValue("first build, 100000000 points", "BuildFresh/100000000/iterations:3", 1e-6, "ms", 1000, "<= 1 s");
     for (const char *view : {"full", "scrolled", "zoomed"}) {
         for (long points : {1'000L, 100'000L, 1'000'000L, 10'000'000L}) {
             const std::string n = std::to_string(points);

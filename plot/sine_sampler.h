@@ -37,6 +37,21 @@ void SampleSine(const SineWalk &walk, Consumer &&consumer);
 template <class BlockConsumer>
 void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer);
 
+// Where a block of the walk is written: room for its x and its y, each for the number of
+// points asked for, not overlapping. Empty: in the sampler's own block.
+struct SineBlockRoom {
+    double *Xs = nullptr;
+    double *Ys = nullptr;
+};
+
+// The same, with each block written where the consumer keeps its points: before a block is
+// walked, place(count) returns a SineBlockRoom for up to count points; then
+// consumer(xs, ys, n) as above, xs and ys pointing into that room (n ≤ count). Written
+// straight into a large array, the stores go out among the walk's and the sine's arithmetic
+// rather than in a copy after them.
+template <class Place, class BlockConsumer>
+void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&consumer);
+
 // Small enough that a block's x and y (8 KiB) stay in the first-level cache, large enough
 // that a handover and a kernel call per block cost next to nothing per point.
 inline constexpr std::size_t SineBlockSize = 512;
@@ -59,17 +74,29 @@ void SampleSine(const SineWalk &walk, Consumer &&consumer)
 template <class BlockConsumer>
 void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer)
 {
+    SampleSineBlocksInto(walk, [](std::size_t) { return SineBlockRoom(); }, consumer);
+}
+
+template <class Place, class BlockConsumer>
+void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&consumer)
+{
     // The plan refuses every walk that would not end; the countdown only backs it up, so
     // that the loop can never run past the count it was planned for.
     const double xmax = walk.Xmax;
     const double step = walk.Step;
     std::int64_t remaining = walk.Count;
-    double xs[SineBlockSize];
-    double ys[SineBlockSize];
+    double ownXs[SineBlockSize];
+    double ownYs[SineBlockSize];
     double x = walk.Xmin;
     bool overflow = false;
     bool last = false;
     while (!last) {
+        // The countdown ends the block at the latest where the plan ends the walk.
+        const std::size_t most =
+            remaining > 0 && remaining < std::int64_t(SineBlockSize) ? std::size_t(remaining) : SineBlockSize;
+        const SineBlockRoom room = place(most);
+        double *const xs = room.Xs && room.Ys ? room.Xs : ownXs;
+        double *const ys = room.Xs && room.Ys ? room.Ys : ownYs;
         // x walks on its own first: the sine of the whole block then runs on the vector unit.
         std::size_t count = 0;
         do {
@@ -79,7 +106,7 @@ void SampleSineBlocks(const SineWalk &walk, BlockConsumer &&consumer)
                 overflow = last = true;
             else if (x > xmax || --remaining == 0)
                 last = true;
-        } while (!last && count < SineBlockSize);
+        } while (!last && count < most);
         SineBlock(xs, ys, count);
         consumer(static_cast<const double *>(xs), static_cast<const double *>(ys), count);
     }

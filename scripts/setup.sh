@@ -34,10 +34,10 @@ bench_packages=(
 )
 
 # The tests on top of that: private X servers and the tools that drive them, the X11 headers
-# of the window-closing helper, the validators of the desktop files and the package, the
+# of the window-closing and cursor-watching helpers, the validators of the desktop files and the package, the
 # accessibility bus, and clang with its sanitizer and fuzzer runtimes.
 test_packages=(
-    xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
+    xvfb xauth xdotool x11-utils imagemagick libx11-dev libxfixes-dev openbox
     googletest
     librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus

@@ -7,8 +7,38 @@
 #include "main_window.h"
 #include "plot_settings.h"
 #include "sine_sampler.h"
+#include "sine_series.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+
+namespace {
+
+// The busy cursor over the window for one scope, however the scope is left. The build holds
+// the interface thread, so nothing turns the event loop until it ends: the cursor has to reach
+// the display at once. On X11 it does: Qt sends a window's cursor change to the server, and
+// flushes it, the moment it is made. No event is processed for it, so the window takes no
+// input while the build runs.
+class TBusyCursor {
+public:
+    explicit TBusyCursor(bool busy) : busy_(busy)
+    {
+        if (busy_)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TBusyCursor()
+    {
+        if (busy_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+
+private:
+    const bool busy_;
+};
+
+} // namespace
 
 PlotSettings &FormPlotSettings()
 {
@@ -72,10 +102,10 @@ void TForm1::Button2Click(QObject *)
     settings.Xmax = ParseNumber(Edit2->text());
     settings.CalcStep = ParseNumber(Edit7->text());
 
-    // Planned first, so that a walk that would never end is refused before any point, and
-    // room for every point made up front, so that a long build never regrows the arrays.
+    // Planned first, so that a walk that would never end is refused before any point. The
+    // points join as AddPoint(x, y, empty label, series colour) would put them, a block at a
+    // time.
     const SineWalk walk = PlanSineWalk(settings.Xmin, settings.Xmax, settings.CalcStep);
-    Series1->Reserve(walk.Count);
-    TLineSeries &series = *Series1;
-    SampleSine(walk, [&series](double x, double y) { series.AddPoint(x, y, QString(), SeriesColourMarker); });
+    const TBusyCursor busy(walk.Count >= BusyCursorPoints);
+    FillWithSine(*Series1, walk);
 }

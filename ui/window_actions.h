@@ -1,7 +1,15 @@
 #pragma once
-// The plot settings the window's handlers read the fields into.
+// The plot settings the window's handlers read the fields into, and when a build shows that
+// it is busy.
+
+#include <cstdint>
 
 struct PlotSettings;
+
+// A build of at least this many points shows the busy cursor over the window until it ends.
+// A first build into fresh memory, the slowest kind, measured 7 to 12 ns a point on the
+// machine the figures were taken on, idle or shared; at 10 ns this is a build of 100 ms.
+inline constexpr std::int64_t BusyCursorPoints = 10'000'000;
 
 // The window module's one set of plot settings: a working copy of the fields, written by the
 // handlers as they read them, alive for the whole run.

@@ -6,6 +6,7 @@
 #include "chart_accessibility.h"
 #include "chart_view.h"
 #include "error_box.h"
+#include "line_series.h"
 #include "main_window.h"
 #include "number_separators.h"
 #include "plot_settings.h"
@@ -13,6 +14,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -108,6 +111,8 @@ private slots:
     void failedReadKeepsEarlierFields();
     void boxReturnsFocus();
     void buildOutOfMemory();
+    void busyCursorOverLongBuild_data();
+    void busyCursorOverLongBuild();
     void boxText_data();
     void boxText();
 };
@@ -426,6 +431,64 @@ void tst_WindowActions::buildOutOfMemory()
     form.Edit7->setText(Typed(u"0.01"_s));
     form.Button2Click(form.Button2);
     QCOMPARE(form.Series1->Count(), 5001);
+}
+
+void tst_WindowActions::busyCursorOverLongBuild_data()
+{
+    QTest::addColumn<QString>("xmin");
+    QTest::addColumn<QString>("xmax");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("start-up build: too short to show")
+        << "-6.28318530717959" << "6.28318530717959" << "0.01" << false << "";
+    QTest::newRow("ten million points: busy while it runs")
+        << "0" << "10" << "0.000001" << true << "";
+    // the cursor goes back however the build is left
+    QTest::newRow("sixteen million points, then overflow")
+        << "1.797693122e308" << "1.7976931348623157e308" << "8e292" << true << "Floating point overflow.";
+    QTest::newRow("refused before any point: never busy")
+        << "0" << "10" << "1e-9" << false << "*";
+}
+
+// Whether the busy cursor is up is looked at each time the series tells of points added.
+void tst_WindowActions::busyCursorOverLongBuild()
+{
+    QFETCH(QString, xmin);
+    QFETCH(QString, xmax);
+    QFETCH(QString, step);
+    QFETCH(bool, busy);
+    QFETCH(QString, box);
+
+    TForm1 form;
+    form.Edit1->setText(xmin);
+    form.Edit2->setText(xmax);
+    form.Edit7->setText(step);
+    int told = 0;
+    int toldBusy = 0;
+    QObject::connect(form.Series1, &TLineSeries::Changed, &form, [&] {
+        ++told;
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            ++toldBusy;
+        form.Series1->ChangesTakenIn();
+    });
+
+    BoxCatcher catcher;
+    RunReportingErrors(&form, [&form] { form.Button2Click(form.Button2); });
+    if (box.isEmpty())
+        QCOMPARE(catcher.count, 0);
+    else if (box != u"*")
+        QCOMPARE(catcher.text, box);
+    else
+        QCOMPARE(catcher.count, 1);
+
+    QVERIFY(told > 0);   // the series was emptied at least
+    QCOMPARE(toldBusy > 0, busy);
+    if (busy)
+        QVERIFY(form.Series1->Count() >= BusyCursorPoints);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void tst_WindowActions::boxText_data()

@@ -32,6 +32,8 @@ private slots:
     void WalkWithinLimitIsAllowed_data();
     void WalkWithinLimitIsAllowed();
     void BlocksJoinToTheWalk();
+    void BlocksWrittenInPlace_data();
+    void BlocksWrittenInPlace();
 };
 
 namespace {
@@ -335,6 +337,70 @@ void tst_SineSampler::WalkWithinLimitIsAllowed()
     const std::int64_t walked = WalkedCount(xmin, xmax, step);
     QVERIFY(walked <= MaxSamplePoints);
     QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, walked);
+}
+
+void tst_SineSampler::BlocksWrittenInPlace_data()
+{
+    QTest::addColumn<double>("xmin");
+    QTest::addColumn<double>("xmax");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<bool>("overflows");
+
+    QTest::newRow("start-up walk, 1257 points") << -6.28318530717959 << 6.28318530717959 << 0.01 << false;
+    QTest::newRow("one point") << 3.0 << 1.0 << 0.01 << false;
+    QTest::newRow("two whole blocks and one point") << 0.0 << 1024.0 << 1.0 << false;
+    // the block that ends in overflow is handed over before the error
+    QTest::newRow("overflow after 998 points") << 0.8e308 << DBL_MAX << 1e305 << true;
+}
+
+// Written into the consumer's room, the walk is the same, and asks no more room than the
+// points it has left: room for the planned count is enough.
+void tst_SineSampler::BlocksWrittenInPlace()
+{
+    QFETCH(double, xmin);
+    QFETCH(double, xmax);
+    QFETCH(double, step);
+    QFETCH(bool, overflows);
+
+    const SineWalk walk = PlanSineWalk(xmin, xmax, step);
+    std::vector<double> xs(std::size_t(walk.Count));
+    std::vector<double> ys(std::size_t(walk.Count));
+    std::size_t asked = 0;
+    std::size_t written = 0;
+    bool overflowed = false;
+    try {
+        SampleSineBlocksInto(
+            walk,
+            [&](std::size_t count) {
+                asked = count;
+                [&] { QVERIFY(written + count <= xs.size()); }();
+                return SineBlockRoom{xs.data() + written, ys.data() + written};
+            },
+            [&](const double *blockXs, const double *blockYs, std::size_t count) {
+                [&] {
+                    QCOMPARE(blockXs, xs.data() + written);
+                    QCOMPARE(blockYs, ys.data() + written);
+                    QVERIFY(count >= 1 && count <= asked);
+                }();
+                written += count;
+            });
+    } catch (const EOverflow &) {
+        overflowed = true;
+    }
+    QCOMPARE(overflowed, overflows);
+    QCOMPARE(written, xs.size());
+
+    // point by point, the same walk and the same sines
+    std::vector<Point> expected;
+    try {
+        SampleSine(walk, [&](double x, double y) { expected.push_back({x, y}); });
+    } catch (const EOverflow &) {
+    }
+    QCOMPARE(expected.size(), xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        QCOMPARE(Bits(xs[i]), Bits(expected[i].X));
+        QCOMPARE(Bits(ys[i]), Bits(expected[i].Y));
+    }
 }
 
 // The blocks a build can append whole are the walk cut into pieces, none empty or too long.

@@ -25,6 +25,9 @@ private slots:
     void rebuildReusesMemory();
     void reserveAvoidsRegrowth_data();
     void reserveAvoidsRegrowth();
+    void blocksGoWherePointsWould_data();
+    void blocksGoWherePointsWould();
+    void blockRoomOnlyWhereItFits();
 };
 
 using Points = QList<QPointF>;
@@ -318,6 +321,126 @@ void tst_LineSeries::reserveAvoidsRegrowth()
     QCOMPARE(series.Capacity(), std::size_t(count));
     QCOMPARE(series.YExtent().Minimum, double(1 - count));
     QVERIFY(std::is_sorted(series.XData(), series.XData() + count));
+}
+
+void tst_LineSeries::blocksGoWherePointsWould_data()
+{
+    QTest::addColumn<QList<double>>("before");   // x of points added one by one first
+    QTest::addColumn<QList<double>>("block");    // x of the block
+    QTest::addColumn<int>("reserve");            // room reserved before anything is added
+    QTest::addColumn<bool>("throughRoom");       // the y written into AppendRoom's room
+
+    const QList<double> ascending = [] {
+        QList<double> xs;
+        for (int i = 0; i < 300; ++i)
+            xs.append(i * 0.5);
+        return xs;
+    }();
+    QList<double> descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+
+    // a block that goes on from the last point is copied whole, and indexed across blocks of 64
+    QTest::newRow("ascending into an empty series")       << QList<double>{} << ascending << 1000 << false;
+    QTest::newRow("ascending through the room")          << QList<double>{} << ascending << 1000 << true;
+    QTest::newRow("ascending after 40 points")            << QList<double>{-40, -39, -38} << ascending << 1000 << true;
+    QTest::newRow("a tie with the last point goes after") << QList<double>{-1, 0} << ascending << 1000 << true;
+    QTest::newRow("ties inside the block")                << QList<double>{} << QList<double>{1, 1, 1, 2, 2} << 10 << true;
+
+    // anything else point by point: in front, in between, or past the reserved room
+    QTest::newRow("the block starts below the last point") << QList<double>{100, 200} << ascending << 1000 << true;
+    QTest::newRow("descending block, each in front")      << QList<double>{} << descending << 1000 << true;
+    QTest::newRow("one step back in the middle")          << QList<double>{} << QList<double>{1, 2, 3, 2.5, 4} << 10 << true;
+    QTest::newRow("no room reserved")                      << QList<double>{} << ascending << 0 << true;
+    QTest::newRow("NaN x stays where a point would")      << QList<double>{1} << QList<double>{2, qQNaN(), 0, 3} << 10 << true;
+}
+
+// Whole or point by point, a block ends up exactly as its points added one by one would.
+void tst_LineSeries::blocksGoWherePointsWould()
+{
+    QFETCH(QList<double>, before);
+    QFETCH(QList<double>, block);
+    QFETCH(int, reserve);
+    QFETCH(bool, throughRoom);
+
+    std::vector<double> ys;
+    for (qsizetype i = 0; i < block.size(); ++i)
+        ys.push_back(std::sin(double(i)) * 10 + double(i % 7));
+
+    TLineSeries byPoint;
+    TLineSeries byBlock;
+    byPoint.Reserve(reserve);
+    byBlock.Reserve(reserve);
+    for (double x : before) {
+        byPoint.AddPoint(x, -x);
+        byBlock.AddPoint(x, -x);
+    }
+    for (qsizetype i = 0; i < block.size(); ++i)
+        byPoint.AddPoint(block[i], ys[std::size_t(i)]);
+
+    QSignalSpy changes(&byBlock, &TLineSeries::Changed);
+    byBlock.ChangesTakenIn();
+    if (throughRoom) {
+        // as the walk does: room asked for a little more than the block turns out to need
+        const TLineSeries::TPointRoom room = byBlock.AppendRoom(std::size_t(block.size()) + 3);
+        if (room.Xs) {
+            std::copy(block.begin(), block.end(), room.Xs);
+            std::copy(ys.begin(), ys.end(), room.Ys);
+            byBlock.AppendBlock(room.Xs, room.Ys, std::size_t(block.size()));
+        } else {
+            byBlock.AppendBlock(block.constData(), ys.data(), std::size_t(block.size()));
+        }
+    } else {
+        byBlock.AppendBlock(block.constData(), ys.data(), std::size_t(block.size()));
+    }
+    QCOMPARE(changes.count(), 1);
+
+    const int n = byPoint.Count();
+    QCOMPARE(byBlock.Count(), n);
+    for (int i = 0; i < n; ++i) {
+        QCOMPARE(std::bit_cast<quint64>(byBlock.X(i)), std::bit_cast<quint64>(byPoint.X(i)));
+        QCOMPARE(std::bit_cast<quint64>(byBlock.Y(i)), std::bit_cast<quint64>(byPoint.Y(i)));
+    }
+    // the index agrees too, over every stretch that crosses a block boundary
+    for (int first = 0; first < n; first += 37) {
+        for (int last = first; last <= n; last += 53) {
+            QCOMPARE(byBlock.YRange(first, last).Minimum, byPoint.YRange(first, last).Minimum);
+            QCOMPARE(byBlock.YRange(first, last).Maximum, byPoint.YRange(first, last).Maximum);
+        }
+    }
+}
+
+// Room is only handed out where it fits in what was reserved; a build that is handed none
+// still lands in order through AppendBlock. A descending block written into the room is put
+// in front, point by point, as a walk with a negative step needs.
+void tst_LineSeries::blockRoomOnlyWhereItFits()
+{
+    TLineSeries series;
+    series.Reserve(100);
+    QCOMPARE(series.AppendRoom(101).Xs, nullptr);
+
+    TLineSeries::TPointRoom room = series.AppendRoom(50);
+    QVERIFY(room.Xs && room.Ys);
+    QCOMPARE(static_cast<const double *>(room.Xs), series.XData());
+    for (int i = 0; i < 3; ++i) {
+        room.Xs[i] = i + 1;
+        room.Ys[i] = 10 * (i + 1);
+    }
+    series.AppendBlock(room.Xs, room.Ys, 3);
+    QCOMPARE(series.Count(), 3);
+    QCOMPARE(series.YExtent().Maximum, 30.0);
+
+    room = series.AppendRoom(97);
+    QVERIFY(room.Xs);
+    QCOMPARE(series.AppendRoom(1).Xs, nullptr);   // one room at a time
+    room.Xs[0] = 0.5;
+    room.Ys[0] = 5;
+    room.Xs[1] = 0.25;
+    room.Ys[1] = 2.5;
+    series.AppendBlock(room.Xs, room.Ys, 2);
+    Points actual;
+    for (int i = 0; i < series.Count(); ++i)
+        actual.append({series.X(i), series.Y(i)});
+    QCOMPARE(actual, (Points{{0.25, 2.5}, {0.5, 5}, {1, 10}, {2, 20}, {3, 30}}));
 }
 
 QTEST_MAIN(tst_LineSeries)

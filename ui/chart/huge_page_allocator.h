@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 // Large blocks come straight from the kernel, aligned to 2 MiB and marked for transparent huge
 // pages where the kernel offers them: a build then writes into memory faulted in 2 MiB at a
@@ -29,6 +30,19 @@ public:
         return static_cast<T *>(huge_pages::Allocate(count * sizeof(T)));
     }
     void deallocate(T *block, std::size_t count) noexcept { huge_pages::Release(block, count * sizeof(T)); }
+
+    // A resize leaves new elements uninitialised, as `new U` does: room that a build is
+    // about to write costs no pass of zeros first.
+    template <class U>
+    void construct(U *place) noexcept(noexcept(::new (static_cast<void *>(place)) U))
+    {
+        ::new (static_cast<void *>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *place, Args &&...args)
+    {
+        ::new (static_cast<void *>(place)) U(std::forward<Args>(args)...);
+    }
 
     template <class U>
     bool operator==(const THugePageAllocator<U> &) const noexcept { return true; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -62,6 +63,37 @@ private:
 #endif
 };
 
+// min/max of one block of the index, NaN skipped as in Extremes. Each block of a build passes
+// here once, so it runs in twice Extremes' lanes: eight chains of a sixteenth of the block each
+// rather than four of an eighth.
+TValueRange BlockExtremes(const double *values)
+{
+    static_assert(TLineSeries::BlockSize % 8 == 0);
+#if defined(__SSE2__)
+    __m128d low[4];
+    __m128d high[4];
+    for (int lane = 0; lane < 4; ++lane) {
+        low[lane] = _mm_set1_pd(Infinity);
+        high[lane] = _mm_set1_pd(-Infinity);
+    }
+    for (int i = 0; i < TLineSeries::BlockSize; i += 8) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const __m128d v = _mm_loadu_pd(values + i + 2 * lane);
+            low[lane] = _mm_min_pd(v, low[lane]);
+            high[lane] = _mm_max_pd(v, high[lane]);
+        }
+    }
+    const __m128d lows = _mm_min_pd(_mm_min_pd(low[0], low[1]), _mm_min_pd(low[2], low[3]));
+    const __m128d highs = _mm_max_pd(_mm_max_pd(high[0], high[1]), _mm_max_pd(high[2], high[3]));
+    return {std::min(_mm_cvtsd_f64(lows), _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows))),
+            std::max(_mm_cvtsd_f64(highs), _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs)))};
+#else
+    Extremes extremes;
+    extremes.AddRun(values, values, TLineSeries::BlockSize);
+    return extremes.Result();
+#endif
+}
+
 } // namespace
 
 TLineSeries::TLineSeries(QObject *parent) : QObject(parent) {}
@@ -74,7 +106,10 @@ void TLineSeries::Clear()
     x_.clear();
     y_.clear();
     front_ = 0;
-    ReleaseIndex();
+    roomGiven_ = 0;
+    // the index too: its few megabytes would be mapped and cleared afresh as well
+    for (std::vector<double> *index : {&blockFirstX_, &blockMin_, &blockMax_, &groupMin_, &groupMax_})
+        index->clear();
     if (x_.capacity() > 0 && !releaseQueued_) {
         releaseQueued_ = true;
         QMetaObject::invokeMethod(
@@ -95,6 +130,7 @@ void TLineSeries::ReleaseAll()
     PointArray().swap(x_);
     PointArray().swap(y_);
     front_ = 0;
+    roomGiven_ = 0;
     ReleaseIndex();
 }
 
@@ -131,6 +167,94 @@ void TLineSeries::Reserve(std::int64_t count)
         TellChange();
         throw;
     }
+}
+
+bool TLineSeries::GoesOnInOrder(std::size_t position, const double *xs, std::size_t count) const
+{
+    // The test AddPoint makes, that x is not below the point before it, over the whole block at
+    // once, with no early exit: a block of a walk always passes, and this costs a tenth of a
+    // nanosecond a point.
+    if (count == 0)
+        return true;
+    bool below = position > front_ && xs[0] < x_[position - 1];
+    std::size_t i = 1;
+#if defined(__SSE2__)
+    // four lanes of results, so that no step waits on the one before
+    __m128d below0 = _mm_setzero_pd(), below1 = below0, below2 = below0, below3 = below0;
+    for (; i + 8 <= count; i += 8) {
+        below0 = _mm_or_pd(below0, _mm_cmplt_pd(_mm_loadu_pd(xs + i), _mm_loadu_pd(xs + i - 1)));
+        below1 = _mm_or_pd(below1, _mm_cmplt_pd(_mm_loadu_pd(xs + i + 2), _mm_loadu_pd(xs + i + 1)));
+        below2 = _mm_or_pd(below2, _mm_cmplt_pd(_mm_loadu_pd(xs + i + 4), _mm_loadu_pd(xs + i + 3)));
+        below3 = _mm_or_pd(below3, _mm_cmplt_pd(_mm_loadu_pd(xs + i + 6), _mm_loadu_pd(xs + i + 5)));
+    }
+    below |= _mm_movemask_pd(_mm_or_pd(_mm_or_pd(below0, below1), _mm_or_pd(below2, below3))) != 0;
+#endif
+    for (; i < count; ++i)
+        below |= xs[i] < xs[i - 1];
+    return !below;
+}
+
+TLineSeries::TPointRoom TLineSeries::AppendRoom(std::size_t count)
+{
+    if (count == 0 || roomGiven_ != 0 || count > x_.capacity() - x_.size() || count > y_.capacity() - y_.size())
+        return {};
+    // Within the capacity neither resize allocates, and neither writes (see the allocator).
+    x_.resize(x_.size() + count);
+    y_.resize(y_.size() + count);
+    roomGiven_ = count;
+    return {x_.data() + (x_.size() - count), y_.data() + (y_.size() - count)};
+}
+
+bool TLineSeries::AppendRoomCompleted(std::size_t count)
+{
+    const std::size_t start = x_.size() - roomGiven_;
+    roomGiven_ = 0;
+    // the room not used goes
+    x_.resize(start + count);
+    y_.resize(start + count);
+    if (GoesOnInOrder(start, x_.data() + start, count))
+        return true;
+    // Out of order: taken out again, and put in point by point. A walk with a negative step
+    // comes this way, each point then going in front.
+    try {
+        const std::vector<double> xs(x_.begin() + std::ptrdiff_t(start), x_.end());
+        const std::vector<double> ys(y_.begin() + std::ptrdiff_t(start), y_.end());
+        x_.resize(start);
+        y_.resize(start);
+        for (std::size_t i = 0; i < count; ++i)
+            AddPointUnguarded(xs[i], ys[i]);
+    } catch (const std::bad_alloc &) {
+        ReleaseAll();
+        TellChange();
+        throw;
+    }
+    return false;
+}
+
+void TLineSeries::AppendBlock(const double *xs, const double *ys, std::size_t count)
+{
+    if (roomGiven_ != 0) {
+        // the block AppendRoom made room for, its values now written there
+        Q_ASSERT(count <= roomGiven_ && xs == x_.data() + (x_.size() - roomGiven_)
+                 && ys == y_.data() + (y_.size() - roomGiven_));
+        if (!AppendRoomCompleted(count))
+            return;
+    } else if (count == 0) {
+        return;
+    } else if (count <= x_.capacity() - x_.size() && count <= y_.capacity() - y_.size()
+               && GoesOnInOrder(x_.size(), xs, count)) {
+        x_.resize(x_.size() + count);
+        y_.resize(y_.size() + count);
+        std::memcpy(x_.data() + (x_.size() - count), xs, count * sizeof(double));
+        std::memcpy(y_.data() + (y_.size() - count), ys, count * sizeof(double));
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            AddPoint(xs[i], ys[i]);
+        return;
+    }
+    // The whole blocks of the index it completes, while their y are still in the cache.
+    SealBlocksGuarded();
+    TellChange();
 }
 
 void TLineSeries::AddPointSlow(double x, double y)
@@ -229,10 +353,7 @@ void TLineSeries::SealBlocks() const
     const double *const ys = YData();
     const auto count = static_cast<std::size_t>(Count());
     for (std::size_t block = blockMin_.size(); (block + 1) * BlockSize <= count; ++block) {
-        const double *const y = ys + block * BlockSize;
-        Extremes extremes;
-        extremes.AddRun(y, y, BlockSize);
-        const TValueRange range = extremes.Result();
+        const TValueRange range = BlockExtremes(ys + block * BlockSize);
         blockFirstX_.push_back(xs[block * BlockSize]);
         blockMin_.push_back(range.Minimum);
         blockMax_.push_back(range.Maximum);

@@ -59,6 +59,21 @@ public:
         AddPointSlow(x, y);
     }
 
+    // count points at once, put where count calls of AddPoint would put them. A block that
+    // goes on in ascending x from the last point, and fits the reserved room, is copied whole
+    // and indexed a block of the index at a time; any other goes point by point.
+    void AppendBlock(const double *xs, const double *ys, std::size_t count);
+    // Room at the end of both arrays for up to count points, for a caller that writes a block
+    // of x and y in place: AppendBlock(room.Xs, room.Ys, n), n ≤ count, once they are written,
+    // completes the block, and puts it where AddPoint would if it does not go on in order.
+    // Until then the room counts as points whose values are not yet written. Empty when the
+    // reserved room is too small (then AppendBlock with arrays of the caller's own).
+    struct TPointRoom {
+        double *Xs = nullptr;
+        double *Ys = nullptr;
+    };
+    TPointRoom AppendRoom(std::size_t count);
+
     int Count() const { return static_cast<int>(x_.size() - front_); }
     double X(int index) const { return x_[front_ + static_cast<std::size_t>(index)]; }
     double Y(int index) const { return y_[front_ + static_cast<std::size_t>(index)]; }
@@ -93,6 +108,8 @@ signals:
 private:
     using PointArray = std::vector<double, THugePageAllocator<double>>;
 
+    bool GoesOnInOrder(std::size_t position, const double *xs, std::size_t count) const;
+    bool AppendRoomCompleted(std::size_t count);
     void AddPointSlow(double x, double y);
     void AddPointUnguarded(double x, double y);
     void PutInFront(double x, double y);
@@ -115,6 +132,8 @@ private:
     PointArray x_;
     PointArray y_;
     std::size_t front_ = 0;
+    // Points given room by AppendRoom whose values are still being written.
+    std::size_t roomGiven_ = 0;
     // Per whole block of BlockSize points: the x of its first point, the min/max of its y; and
     // the min/max per whole group of BlocksPerGroup blocks. The points after the last whole
     // block are not indexed. Appends keep it whole; after an insertion it is completed when

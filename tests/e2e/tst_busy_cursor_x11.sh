@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A long build under a real X server shows the busy cursor while it runs and gives the pointer
+# its own cursor back after: the cursor change reaches the server although the build holds
+# the event loop until it ends.
+# Usage: tst_busy_cursor_x11.sh SINPLOT X11_CLOSE_WINDOW X11_CURSOR_WATCH
+set -euo pipefail
+
+sinplot=$1
+export X11_CLOSE_HELPER=$2
+watch=$3
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x11_session.sh
+source "$here/x11_session.sh"
+
+x11_test_begin tst_busy_cursor_x11
+
+declare -A field_at=([Edit1]="132 34" [Edit2]="132 74" [Edit7]="132 274")
+button2_at="312 324"
+
+type_into() {
+    local field=$1 text=$2
+    # shellcheck disable=SC2086
+    x11_click "$window" ${field_at[$field]} || fail "could not click $field"
+    x11_key "$window" ctrl+a || fail "could not select $field"
+    x11_type "$window" "$text" || fail "could not type into $field"
+}
+
+x11_start
+export LC_ALL=C.UTF-8
+
+"$sinplot" >"$work/out.log" 2>&1 &
+app_pid=$!
+window=$(x11_find_window "График функции.") || fail "the window did not appear"
+
+# Fifty million points: about half a second of building here, far above the busy threshold.
+type_into Edit1 "0"
+type_into Edit2 "50"
+type_into Edit7 "0.000001"
+# shellcheck disable=SC2086
+timeout "$X11_TIMEOUT" xdotool mousemove --sync --window "$window" $button2_at || fail "could not move to the button"
+sleep 0.3
+
+"$watch" 30 >"$work/cursor.log" &
+watch_pid=$!
+sleep 0.3
+timeout "$X11_TIMEOUT" xdotool click 1 || fail "could not click the build button"
+# Waits (bounded) until the cursor has changed and come back to the first one seen.
+restored=
+for _ in $(seq 300); do
+    if [ "$(wc -l <"$work/cursor.log")" -ge 3 ] &&
+        [ "$(head -n 1 "$work/cursor.log" | cut -d' ' -f2-)" = "$(tail -n 1 "$work/cursor.log" | cut -d' ' -f2-)" ]; then
+        restored=yes
+        break
+    fi
+    sleep 0.1
+done
+kill "$watch_pid" 2>/dev/null || true
+wait "$watch_pid" 2>/dev/null || true
+cat "$work/cursor.log"
+[ -n "$restored" ] || fail "the cursor did not change and come back during the build"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the build"
+
+x11_close_window "$window" || fail "could not ask the window to close"
+x11_wait_exit "$app_pid" 60 || fail "the program did not end after its window was closed"
+app_pid=
+[ "$X11_EXIT_CODE" = 0 ] || { cat "$work/out.log" >&2; fail "exit code $X11_EXIT_CODE"; }
+echo "PASS: the cursor changed while fifty million points were built and came back after"
