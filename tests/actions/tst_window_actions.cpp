@@ -462,9 +462,9 @@ void tst_WindowActions::busyCursorOverLongBuild()
     QFETCH(QString, box);
 
     TForm1 form;
-    form.Edit1->setText(xmin);
-    form.Edit2->setText(xmax);
-    form.Edit7->setText(step);
+    form.Edit1->setText(Typed(xmin));
+    form.Edit2->setText(Typed(xmax));
+    form.Edit7->setText(Typed(step));
     int told = 0;
     int toldBusy = 0;
     QObject::connect(form.Series1, &TLineSeries::Changed, &form, [&] {
