@@ -35,7 +35,7 @@ window=$(x11_find_window "График функции.") || fail "the window did
 # Fifty million points: about half a second of building here, far above the busy threshold.
 type_into Edit1 "0"
 type_into Edit2 "50"
-type_into Edit7 "0.000001"
+type_into Edit7 "1e-6"   # no separator: the same text under every locale
 # shellcheck disable=SC2086
 timeout "$X11_TIMEOUT" xdotool mousemove --sync --window "$window" $button2_at || fail "could not move to the button"
 sleep 0.3
