@@ -7,6 +7,7 @@
 #include "line_path.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -14,6 +15,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -61,16 +63,24 @@ QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt:
 // The walk may reach a little below Minimum, and those labels stand just off the axis's
 // end; labels outside the control (only a walk that outran the axis's resolution puts them
 // there) are not shown.
-QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map, double controlExtent)
+QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map, double controlExtent,
+                                    NumberSeparators separators)
 {
     QList<TChart::AxisLabel> labels;
     labels.reserve(qsizetype(values.size()));
     for (const double value : values) {
         const double pixel = map.ToPixel(value);
         if (pixel >= 0 && pixel <= controlExtent)
-            labels.append({value, FormatAxisLabel(value)});
+            labels.append({value, FormatAxisLabel(value, separators.Decimal, separators.Thousands)});
     }
     return labels;
+}
+
+// Bit for bit, so that a range that only changed the sign of a zero still counts as changed.
+bool SameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+bool SameRange(const AxisRange &a, const AxisRange &b)
+{
+    return SameBits(a.Minimum, b.Minimum) && SameBits(a.Maximum, b.Maximum);
 }
 
 // Whether a pixel on an axis's map lies on the axis, give or take the width of its line.
@@ -159,6 +169,13 @@ TChart::TChart(QWidget *parent)
 {
     titleFont_.setItalic(true);
     setFocusPolicy(Qt::NoFocus);
+    // an installed or removed font may change what "Arial" resolves to, and the texts' sizes
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+            ++fontGeneration_;
+            ScheduleRepaint();
+        });
+    }
     // every paint fills the whole control with the chart's background
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -199,11 +216,11 @@ void TChart::resizeEvent(QResizeEvent *event)
     emit Changed();
 }
 
-QRectF TChart::PlotRect() const { return ComputeLayout().Plot; }
+QRectF TChart::PlotRect() const { return CurrentLayout().Plot; }
 
 TChart::AxesView TChart::ShownAxes() const
 {
-    const Layout layout = ComputeLayout();
+    const Layout &layout = CurrentLayout();
     return {{layout.BottomShown.Minimum, layout.BottomShown.Maximum, layout.BottomStep, layout.BottomLabels.size()},
             {layout.LeftShown.Minimum, layout.LeftShown.Maximum, layout.LeftStep, layout.LeftLabels.size()}};
 }
@@ -211,9 +228,9 @@ TChart::AxesView TChart::ShownAxes() const
 QList<TChart::AxisLabel> TChart::AxisLabels(const TAxis &axis) const
 {
     if (&axis == &bottom_)
-        return ComputeLayout().BottomLabels;
+        return CurrentLayout().BottomLabels;
     if (&axis == &left_)
-        return ComputeLayout().LeftLabels;
+        return CurrentLayout().LeftLabels;
     return {};
 }
 
@@ -239,7 +256,48 @@ AxisRange TChart::DisplayedRange(const TAxis &axis) const
     return range;
 }
 
-TChart::Layout TChart::ComputeLayout() const
+bool TChart::LayoutKey::operator==(const LayoutKey &other) const
+{
+    return SameRange(Bottom, other.Bottom) && SameRange(Left, other.Left) && SameRange(Top, other.Top)
+           && SameRange(Right, other.Right) && SameBits(BottomIncrement, other.BottomIncrement)
+           && SameBits(LeftIncrement, other.LeftIncrement) && Size == other.Size
+           && Separators.Decimal == other.Separators.Decimal && Separators.Thousands == other.Separators.Thousands
+           && PlotKept == other.PlotKept && (!PlotKept || KeptPlot == other.KeptPlot)
+           && FontGeneration == other.FontGeneration;
+}
+
+// Taken afresh at every use rather than invalidated by the setters: the separators change
+// outside the chart, and an automatic axis follows points added without a repaint between.
+TChart::LayoutKey TChart::CurrentLayoutKey() const
+{
+    LayoutKey key;
+    key.Bottom = DisplayedRange(bottom_);
+    key.Left = DisplayedRange(left_);
+    key.Top = {top_.Minimum(), top_.Maximum()};
+    key.Right = {right_.Minimum(), right_.Maximum()};
+    key.BottomIncrement = bottom_.Increment();
+    key.LeftIncrement = left_.Increment();
+    key.Size = size();
+    key.Separators = CurrentSeparators();
+    key.PlotKept = mouse_.State == ChartMouseState::Kind::Panning;
+    if (key.PlotKept)
+        key.KeptPlot = mouse_.Plot;
+    key.FontGeneration = fontGeneration_;
+    return key;
+}
+
+const TChart::Layout &TChart::CurrentLayout() const
+{
+    LayoutKey key = CurrentLayoutKey();
+    if (!layoutKey_ || !(*layoutKey_ == key)) {
+        layout_ = ComputeLayout(key);
+        layoutKey_ = std::move(key);
+        ++layoutComputations_;
+    }
+    return layout_;
+}
+
+TChart::Layout TChart::ComputeLayout(const LayoutKey &key) const
 {
     // Labels are chosen in logical pixels, measured on a fixed 96 dpi device, so every screen
     // and pixel ratio shows the same labels.
@@ -250,36 +308,42 @@ TChart::Layout TChart::ComputeLayout() const
     layout.Metrics.TitleHeight = title_.isEmpty() ? 0 : titleMetrics.height();
     layout.Metrics.LabelHeight = labelMetrics.height();
 
-    const AxisRange bottom = DisplayedRange(bottom_);
-    const AxisRange left = DisplayedRange(left_);
+    const AxisRange bottom = key.Bottom;
+    const AxisRange left = key.Left;
+    const QSize size = key.Size;
+    const auto label = [&key](double value) {
+        return FormatAxisLabel(value, key.Separators.Decimal, key.Separators.Thousands);
+    };
     layout.BottomShown = bottom;
     layout.LeftShown = left;
-    const double bottomLabelWidth = std::max(labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Minimum)),
-                                             labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Maximum)));
+    const double bottomLabelWidth = std::max(labelMetrics.horizontalAdvance(label(bottom.Minimum)),
+                                             labelMetrics.horizontalAdvance(label(bottom.Maximum)));
     layout.Metrics.RightOverhang = bottomLabelWidth / 2;
 
     // the plot's height does not depend on the vertical labels' width, so they come first
-    const QRectF firstPlot = PlotRectangle(size(), layout.Metrics);
+    const QRectF firstPlot = PlotRectangle(size, layout.Metrics);
     const AxisMap firstLeftMap = VerticalMap(left.Minimum, left.Maximum, firstPlot);
-    const double leftStep = AxisLabelStep(left.Minimum, left.Maximum, left_.Increment(),
+    const double leftStep = AxisLabelStep(left.Minimum, left.Maximum, key.LeftIncrement,
                                           layout.Metrics.LabelHeight, firstPlot.height());
     layout.LeftStep = leftStep;
-    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap, height());
+    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap, size.height(),
+                                   key.Separators);
     double leftWidth = 0;
     for (const AxisLabel &label : std::as_const(layout.LeftLabels))
         leftWidth = std::max<double>(leftWidth, labelMetrics.horizontalAdvance(label.Text));
     layout.Metrics.LeftLabelWidth = leftWidth;
 
-    layout.Plot = mouse_.State == ChartMouseState::Kind::Panning ? mouse_.Plot : PlotRectangle(size(), layout.Metrics);
+    layout.Plot = key.PlotKept ? key.KeptPlot : PlotRectangle(size, layout.Metrics);
     layout.Bottom = HorizontalMap(bottom.Minimum, bottom.Maximum, layout.Plot);
     layout.Left = VerticalMap(left.Minimum, left.Maximum, layout.Plot);
-    layout.Top = HorizontalMap(top_.Minimum(), top_.Maximum(), layout.Plot);
-    layout.Right = VerticalMap(right_.Minimum(), right_.Maximum(), layout.Plot);
+    layout.Top = HorizontalMap(key.Top.Minimum, key.Top.Maximum, layout.Plot);
+    layout.Right = VerticalMap(key.Right.Minimum, key.Right.Maximum, layout.Plot);
 
-    const double bottomStep = AxisLabelStep(bottom.Minimum, bottom.Maximum, bottom_.Increment(), bottomLabelWidth,
+    const double bottomStep = AxisLabelStep(bottom.Minimum, bottom.Maximum, key.BottomIncrement, bottomLabelWidth,
                                             layout.Plot.width());
     layout.BottomStep = bottomStep;
-    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom, width());
+    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom,
+                                     size.width(), key.Separators);
     return layout;
 }
 
@@ -354,12 +418,17 @@ void TChart::mousePressEvent(QMouseEvent *event)
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
     const QPointF point = event->position();
-    const Layout layout = ComputeLayout();
+    const Layout &layout = CurrentLayout();
     if (!DragStartsAt(layout, point))
         return;
     mouse_.State = button == Qt::LeftButton ? ChartMouseState::Kind::Zooming : ChartMouseState::Kind::Panning;
     mouse_.Press = mouse_.Last = mouse_.Current = point;
     mouse_.Plot = layout.Plot;
+    // a scroll keeps the rectangle the layout in hand already has: that layout stays valid
+    if (mouse_.State == ChartMouseState::Kind::Panning && layoutKey_) {
+        layoutKey_->PlotKept = true;
+        layoutKey_->KeptPlot = mouse_.Plot;
+    }
     if (mouse_.State == ChartMouseState::Kind::Zooming)
         update();
 }
@@ -376,7 +445,8 @@ void TChart::mouseMoveEvent(QMouseEvent *event)
         update();
         return;
     case ChartMouseState::Kind::Panning: {
-        const Layout layout = ComputeLayout();
+        // a copy: the assignments of the scroll change what the cached layout stands for
+        const Layout layout = CurrentLayout();
         if (!layout.Plot.contains(point)) {
             mouse_ = {};
             update();
@@ -406,7 +476,7 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
         case ZoomOutcome::Nothing:
             return;
         case ZoomOutcome::Zoom:
-            ApplyZoom(ComputeLayout(), press, point);
+            ApplyZoom(Layout(CurrentLayout()), press, point);
             return;
         case ZoomOutcome::Undo:
         case ZoomOutcome::NothingToUndo:
@@ -433,11 +503,11 @@ void TChart::paintEvent(QPaintEvent *)
     // only the painter's device transform shows
     const double scale = painter.deviceTransform().m11();
     const double ratio = scale > 0 ? scale : devicePixelRatioF();
-    const Layout layout = ComputeLayout();
+    const Layout &layout = CurrentLayout();
     painter.fillRect(rect(), ChartColoursFor(palette()).Background);
     DrawFrame(painter, layout, ratio);
     DrawLabels(painter, layout);
-    DrawTitle(painter);
+    DrawTitle(painter, layout);
     DrawSeries(painter, layout, ratio);
     DrawRubberBand(painter, ratio);
 }
@@ -514,15 +584,14 @@ void TChart::DrawLabels(QPainter &painter, const Layout &layout) const
     painter.restore();
 }
 
-void TChart::DrawTitle(QPainter &painter) const
+void TChart::DrawTitle(QPainter &painter, const Layout &layout) const
 {
     if (title_.isEmpty())
         return;
     painter.save();
     painter.setFont(titleFont_);
     painter.setPen(ChartColoursFor(palette()).Title);
-    const double height = QFontMetrics(titleFont_, MeasuringDevice()).height();
-    painter.drawText(QRectF(0, ChartOuterMargin, width(), height), Qt::AlignHCenter | Qt::AlignTop, title_);
+    painter.drawText(QRectF(0, ChartOuterMargin, width(), layout.Metrics.TitleHeight), Qt::AlignHCenter | Qt::AlignTop, title_);
     painter.restore();
 }
 
