@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <bit>
@@ -52,6 +53,9 @@ const QPaintDevice *MeasuringDevice()
     return &device;
 }
 
+// Wide enough for any label of a control this size; the alignment places the text.
+double LabelRoom(const QSize &controlSize) { return std::max<double>(controlSize.width(), 1); }
+
 // One device pixel wide at any pixel ratio.
 QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt::SolidLine)
 {
@@ -81,6 +85,51 @@ bool SameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit
 bool SameRange(const AxisRange &a, const AxisRange &b)
 {
     return SameBits(a.Minimum, b.Minimum) && SameBits(a.Maximum, b.Maximum);
+}
+
+// A label's text shaped and broken into its one line as QPainter::drawText does it in a
+// rectangle of the given width, so that drawing it gives the same pixels without shaping it
+// again at every paint.
+std::shared_ptr<const QTextLayout> ShapedText(const QString &text, const QFont &font, double roomWidth)
+{
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    layout->setCacheEnabled(true);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(roomWidth);
+    layout->endLayout();
+    return layout;
+}
+
+std::vector<std::shared_ptr<const QTextLayout>> ShapedTexts(const QList<TChart::AxisLabel> &labels,
+                                                           const QFont &font, double roomWidth)
+{
+    std::vector<std::shared_ptr<const QTextLayout>> texts;
+    texts.reserve(std::size_t(labels.size()));
+    for (const TChart::AxisLabel &label : labels)
+        texts.push_back(ShapedText(label.Text, font, roomWidth));
+    return texts;
+}
+
+// Draws a shaped one-line text where drawText puts it in the rectangle: aligned on its
+// natural width, and centred vertically on its ascent and descent, unrounded.
+void DrawShapedText(QPainter &painter, const QTextLayout &text, const QRectF &room, Qt::Alignment alignment)
+{
+    const QTextLine line = text.lineAt(0);
+    double x = 0;
+    if (alignment & Qt::AlignRight)
+        x = room.width() - line.naturalTextWidth();
+    else if (alignment & Qt::AlignHCenter)
+        x = (room.width() - line.naturalTextWidth()) / 2;
+    double y = 0;
+    if (alignment & Qt::AlignBottom)
+        y = room.height() - (line.ascent() + line.descent());
+    else if (alignment & Qt::AlignVCenter)
+        y = (room.height() - (line.ascent() + line.descent())) / 2;
+    text.draw(&painter, room.topLeft() + QPointF(x, y));
 }
 
 // Whether a pixel on an axis's map lies on the axis, give or take the width of its line.
@@ -344,6 +393,10 @@ TChart::Layout TChart::ComputeLayout(const LayoutKey &key) const
     layout.BottomStep = bottomStep;
     layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom,
                                      size.width(), key.Separators);
+
+    const double room = LabelRoom(size);
+    layout.BottomTexts = ShapedTexts(layout.BottomLabels, labelFont_, 2 * room);
+    layout.LeftTexts = ShapedTexts(layout.LeftLabels, labelFont_, room);
     return layout;
 }
 
@@ -568,18 +621,18 @@ void TChart::DrawLabels(QPainter &painter, const Layout &layout) const
     painter.setPen(ChartColoursFor(palette()).Labels);
     const QRectF &plot = layout.Plot;
     const double height = layout.Metrics.LabelHeight;
-    // wide enough for any label; the alignment places the text
-    const double room = std::max<double>(width(), 1);
+    const double room = LabelRoom(size());
     const double labelTop = plot.bottom() + TickLength + TickLabelGap;
-    for (const AxisLabel &label : layout.BottomLabels) {
-        const double x = layout.Bottom.ToPixel(label.Value);
-        painter.drawText(QRectF(x - room, labelTop, 2 * room, height), Qt::AlignHCenter | Qt::AlignTop, label.Text);
+    for (qsizetype i = 0; i < layout.BottomLabels.size(); ++i) {
+        const double x = layout.Bottom.ToPixel(layout.BottomLabels[i].Value);
+        DrawShapedText(painter, *layout.BottomTexts[std::size_t(i)], QRectF(x - room, labelTop, 2 * room, height),
+                       Qt::AlignHCenter | Qt::AlignTop);
     }
     const double labelRight = plot.left() - TickLength - TickLabelGap;
-    for (const AxisLabel &label : layout.LeftLabels) {
-        const double y = layout.Left.ToPixel(label.Value);
-        painter.drawText(QRectF(labelRight - room, y - height / 2, room, height), Qt::AlignRight | Qt::AlignVCenter,
-                         label.Text);
+    for (qsizetype i = 0; i < layout.LeftLabels.size(); ++i) {
+        const double y = layout.Left.ToPixel(layout.LeftLabels[i].Value);
+        DrawShapedText(painter, *layout.LeftTexts[std::size_t(i)], QRectF(labelRight - room, y - height / 2, room, height),
+                       Qt::AlignRight | Qt::AlignVCenter);
     }
     painter.restore();
 }

@@ -12,9 +12,12 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
+class QTextLayout;
 class TChart;
 
 // An axis's range and its automatic switches: what an undo of a zoom or scroll returns to.
@@ -150,6 +153,8 @@ private:
         AxisRange BottomShown, LeftShown;
         double BottomStep = 0, LeftStep = 0;
         QList<AxisLabel> BottomLabels, LeftLabels;
+        // the label texts shaped once, one for each label, as drawn in the room given to each
+        std::vector<std::shared_ptr<const QTextLayout>> BottomTexts, LeftTexts;
     };
 
     // Everything the layout is computed from. The fonts and the title are fixed when the
