@@ -5,6 +5,7 @@
 #include "chart_palette.h"
 #include "errors.h"
 #include "line_path.h"
+#include "shaped_text.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -87,23 +88,6 @@ bool SameRange(const AxisRange &a, const AxisRange &b)
     return SameBits(a.Minimum, b.Minimum) && SameBits(a.Maximum, b.Maximum);
 }
 
-// A label's text shaped and broken into its one line as QPainter::drawText does it in a
-// rectangle of the given width, so that drawing it gives the same pixels without shaping it
-// again at every paint.
-std::shared_ptr<const QTextLayout> ShapedText(const QString &text, const QFont &font, double roomWidth)
-{
-    auto layout = std::make_shared<QTextLayout>(text, font);
-    layout->setCacheEnabled(true);
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(roomWidth);
-    layout->endLayout();
-    return layout;
-}
-
 std::vector<std::shared_ptr<const QTextLayout>> ShapedTexts(const QList<TChart::AxisLabel> &labels,
                                                            const QFont &font, double roomWidth)
 {
@@ -112,24 +96,6 @@ std::vector<std::shared_ptr<const QTextLayout>> ShapedTexts(const QList<TChart::
     for (const TChart::AxisLabel &label : labels)
         texts.push_back(ShapedText(label.Text, font, roomWidth));
     return texts;
-}
-
-// Draws a shaped one-line text where drawText puts it in the rectangle: aligned on its
-// natural width, and centred vertically on its ascent and descent, unrounded.
-void DrawShapedText(QPainter &painter, const QTextLayout &text, const QRectF &room, Qt::Alignment alignment)
-{
-    const QTextLine line = text.lineAt(0);
-    double x = 0;
-    if (alignment & Qt::AlignRight)
-        x = room.width() - line.naturalTextWidth();
-    else if (alignment & Qt::AlignHCenter)
-        x = (room.width() - line.naturalTextWidth()) / 2;
-    double y = 0;
-    if (alignment & Qt::AlignBottom)
-        y = room.height() - (line.ascent() + line.descent());
-    else if (alignment & Qt::AlignVCenter)
-        y = (room.height() - (line.ascent() + line.descent())) / 2;
-    text.draw(&painter, room.topLeft() + QPointF(x, y));
 }
 
 // Whether a pixel on an axis's map lies on the axis, give or take the width of its line.
