@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-#include <QTextLayout>
 
 namespace {
 QFont LabelFont(bool italic)
@@ -50,6 +49,10 @@ void tst_ShapedText::drawsAsDrawText_data()
     QTest::newRow("right, centred on a fraction")    << QStringLiteral("-1.5") << QRectF(-200.4, 13.77, 300, 12) << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter) << false;
     QTest::newRow("309 digits run off the left")     << QStringLiteral("1,000").repeated(60) << QRectF(-200, 14.3, 300, 12) << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter) << false;
 
+    // only the glyphs near the image are drawn: those that show must be the same
+    QTest::newRow("309 digits off both sides")       << QStringLiteral("-1,000").repeated(60) << QRectF(-240.3, 8.2, 600, 12) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << false;
+    QTest::newRow("wholly outside the image")        << QStringLiteral("1,5") << QRectF(-240, 60, 600, 12) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << false;
+
     // an italic text, whose glyphs lean past its advance
     QTest::newRow("italic, centred")              << QStringLiteral("Y=Sin(x)") << QRectF(0, 4, 117, 15) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << true;
     QTest::newRow("italic, left")                 << QStringLiteral("Y=Sin(x)") << QRectF(3.3, 4, 117, 15) << Qt::Alignment(Qt::AlignLeft | Qt::AlignTop) << true;
@@ -63,22 +66,25 @@ void tst_ShapedText::drawsAsDrawText()
     QFETCH(Qt::Alignment, alignment);
     QFETCH(bool, italic);
     const QFont font = LabelFont(italic);
-    const auto shaped = ShapedText(text, font, room.width());
+    const TShapedText shaped(text, font, room.width());
 
-    for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+    // and moved by fractions of a pixel, which the glyphs' placement must round alike
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0})
+    for (const double shift : {0.0, 0.1, 0.37, 0.5, 0.77, 0.99}) {
+        const QRectF at = room.translated(shift, shift / 2);
         QImage expected = Blank(ratio);
         QImage drawn = Blank(ratio);
         {
             QPainter painter(&expected);
             painter.setFont(font);
-            painter.drawText(room, int(alignment), text);
+            painter.drawText(at, int(alignment), text);
         }
         {
             QPainter painter(&drawn);
             painter.setFont(font);
-            DrawShapedText(painter, *shaped, room, alignment);
+            shaped.Draw(painter, at, alignment, QRectF(QPointF(0, 0), QSizeF(expected.deviceIndependentSize())));
         }
-        QVERIFY2(drawn == expected, qPrintable(QStringLiteral("pixel ratio %1").arg(ratio)));
+        QVERIFY2(drawn == expected, qPrintable(QStringLiteral("pixel ratio %1, moved by %2").arg(ratio).arg(shift)));
     }
 }
 

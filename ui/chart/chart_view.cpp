@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <bit>
@@ -88,13 +89,13 @@ bool SameRange(const AxisRange &a, const AxisRange &b)
     return SameBits(a.Minimum, b.Minimum) && SameBits(a.Maximum, b.Maximum);
 }
 
-std::vector<std::shared_ptr<const QTextLayout>> ShapedTexts(const QList<TChart::AxisLabel> &labels,
+std::vector<std::shared_ptr<const TShapedText>> ShapedTexts(const QList<TChart::AxisLabel> &labels,
                                                            const QFont &font, double roomWidth)
 {
-    std::vector<std::shared_ptr<const QTextLayout>> texts;
+    std::vector<std::shared_ptr<const TShapedText>> texts;
     texts.reserve(std::size_t(labels.size()));
     for (const TChart::AxisLabel &label : labels)
-        texts.push_back(ShapedText(label.Text, font, roomWidth));
+        texts.push_back(std::make_shared<const TShapedText>(label.Text, font, roomWidth));
     return texts;
 }
 
@@ -363,6 +364,8 @@ TChart::Layout TChart::ComputeLayout(const LayoutKey &key) const
     const double room = LabelRoom(size);
     layout.BottomTexts = ShapedTexts(layout.BottomLabels, labelFont_, 2 * room);
     layout.LeftTexts = ShapedTexts(layout.LeftLabels, labelFont_, room);
+    if (!title_.isEmpty())
+        layout.TitleText = std::make_shared<const TShapedText>(title_, titleFont_, size.width());
     return layout;
 }
 
@@ -542,41 +545,50 @@ void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) co
     const double top = SnapToDevicePixel(plot.top(), ratio);
     const double bottom = SnapToDevicePixel(plot.bottom(), ratio);
 
+    // Each pen's lines go to the engine in one call; a non-cosmetic pen strokes every line of
+    // the call on its own, so the pixels are those of one call per line.
+    QVarLengthArray<QLineF, 64> lines;
+    const auto drawLines = [&painter, &lines](const QPen &pen) {
+        painter.setPen(pen);
+        painter.drawLines(lines.constData(), int(lines.size()));
+        lines.clear();
+    };
+
     // the grid stays on the wall; a label just past an axis's end keeps only its tick
-    painter.setPen(DevicePixelPen(colours.Grid, ratio));
     for (const AxisLabel &label : layout.BottomLabels) {
         const double pixel = layout.Bottom.ToPixel(label.Value);
         if (!OnAxis(layout.Bottom, pixel))
             continue;
         const double x = SnapToDevicePixel(pixel, ratio);
-        painter.drawLine(QLineF(x, top, x, bottom));
+        lines.append(QLineF(x, top, x, bottom));
     }
     for (const AxisLabel &label : layout.LeftLabels) {
         const double pixel = layout.Left.ToPixel(label.Value);
         if (!OnAxis(layout.Left, pixel))
             continue;
         const double y = SnapToDevicePixel(pixel, ratio);
-        painter.drawLine(QLineF(left, y, right, y));
+        lines.append(QLineF(left, y, right, y));
     }
+    drawLines(DevicePixelPen(colours.Grid, ratio));
 
     // the wall's own edges, lighter than the two drawn axes
-    painter.setPen(DevicePixelPen(colours.WallEdge, ratio));
-    painter.drawLine(QLineF(left, top, right, top));
-    painter.drawLine(QLineF(right, top, right, bottom));
+    lines.append(QLineF(left, top, right, top));
+    lines.append(QLineF(right, top, right, bottom));
+    drawLines(DevicePixelPen(colours.WallEdge, ratio));
 
-    painter.setPen(DevicePixelPen(colours.Axis, ratio));
-    painter.drawLine(QLineF(left, top, left, bottom));
-    painter.drawLine(QLineF(left, bottom, right, bottom));
+    lines.append(QLineF(left, top, left, bottom));
+    lines.append(QLineF(left, bottom, right, bottom));
     const double tickEndY = SnapToDevicePixel(plot.bottom() + TickLength, ratio);
     for (const AxisLabel &label : layout.BottomLabels) {
         const double x = SnapToDevicePixel(layout.Bottom.ToPixel(label.Value), ratio);
-        painter.drawLine(QLineF(x, bottom, x, tickEndY));
+        lines.append(QLineF(x, bottom, x, tickEndY));
     }
     const double tickEndX = SnapToDevicePixel(plot.left() - TickLength, ratio);
     for (const AxisLabel &label : layout.LeftLabels) {
         const double y = SnapToDevicePixel(layout.Left.ToPixel(label.Value), ratio);
-        painter.drawLine(QLineF(tickEndX, y, left, y));
+        lines.append(QLineF(tickEndX, y, left, y));
     }
+    drawLines(DevicePixelPen(colours.Axis, ratio));
     painter.restore();
 }
 
@@ -588,29 +600,31 @@ void TChart::DrawLabels(QPainter &painter, const Layout &layout) const
     const QRectF &plot = layout.Plot;
     const double height = layout.Metrics.LabelHeight;
     const double room = LabelRoom(size());
+    const QRectF visible(rect());
     const double labelTop = plot.bottom() + TickLength + TickLabelGap;
     for (qsizetype i = 0; i < layout.BottomLabels.size(); ++i) {
         const double x = layout.Bottom.ToPixel(layout.BottomLabels[i].Value);
-        DrawShapedText(painter, *layout.BottomTexts[std::size_t(i)], QRectF(x - room, labelTop, 2 * room, height),
-                       Qt::AlignHCenter | Qt::AlignTop);
+        layout.BottomTexts[std::size_t(i)]->Draw(painter, QRectF(x - room, labelTop, 2 * room, height),
+                                                 Qt::AlignHCenter | Qt::AlignTop, visible);
     }
     const double labelRight = plot.left() - TickLength - TickLabelGap;
     for (qsizetype i = 0; i < layout.LeftLabels.size(); ++i) {
         const double y = layout.Left.ToPixel(layout.LeftLabels[i].Value);
-        DrawShapedText(painter, *layout.LeftTexts[std::size_t(i)], QRectF(labelRight - room, y - height / 2, room, height),
-                       Qt::AlignRight | Qt::AlignVCenter);
+        layout.LeftTexts[std::size_t(i)]->Draw(painter, QRectF(labelRight - room, y - height / 2, room, height),
+                                               Qt::AlignRight | Qt::AlignVCenter, visible);
     }
     painter.restore();
 }
 
 void TChart::DrawTitle(QPainter &painter, const Layout &layout) const
 {
-    if (title_.isEmpty())
+    if (!layout.TitleText)
         return;
     painter.save();
     painter.setFont(titleFont_);
     painter.setPen(ChartColoursFor(palette()).Title);
-    painter.drawText(QRectF(0, ChartOuterMargin, width(), layout.Metrics.TitleHeight), Qt::AlignHCenter | Qt::AlignTop, title_);
+    layout.TitleText->Draw(painter, QRectF(0, ChartOuterMargin, width(), layout.Metrics.TitleHeight),
+                           Qt::AlignHCenter | Qt::AlignTop, QRectF(rect()));
     painter.restore();
 }
 

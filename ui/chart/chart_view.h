@@ -17,7 +17,7 @@
 #include <vector>
 
 class QPainter;
-class QTextLayout;
+class TShapedText;
 class TChart;
 
 // An axis's range and its automatic switches: what an undo of a zoom or scroll returns to.
@@ -154,7 +154,8 @@ private:
         double BottomStep = 0, LeftStep = 0;
         QList<AxisLabel> BottomLabels, LeftLabels;
         // the label texts shaped once, one for each label, as drawn in the room given to each
-        std::vector<std::shared_ptr<const QTextLayout>> BottomTexts, LeftTexts;
+        std::vector<std::shared_ptr<const TShapedText>> BottomTexts, LeftTexts;
+        std::shared_ptr<const TShapedText> TitleText;
     };
 
     // Everything the layout is computed from. The fonts and the title are fixed when the

@@ -2,25 +2,24 @@
 #include "shaped_text.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
-std::shared_ptr<const QTextLayout> ShapedText(const QString &text, const QFont &font, double roomWidth)
+#include <cmath>
+
+TShapedText::TShapedText(const QString &text, const QFont &font, double roomWidth) : layout_(text, font)
 {
-    auto layout = std::make_shared<QTextLayout>(text, font);
-    layout->setCacheEnabled(true);
+    layout_.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
+    layout_.setTextOption(option);
+    layout_.beginLayout();
+    QTextLine line = layout_.createLine();
     line.setLineWidth(roomWidth);
-    layout->endLayout();
-    return layout;
+    layout_.endLayout();
 }
 
-void DrawShapedText(QPainter &painter, const QTextLayout &text, const QRectF &room, Qt::Alignment alignment)
+void TShapedText::Draw(QPainter &painter, const QRectF &room, Qt::Alignment alignment, const QRectF &visible) const
 {
-    const QTextLine line = text.lineAt(0);
+    const QTextLine line = layout_.lineAt(0);
     double x = 0;
     if (alignment & Qt::AlignRight)
         x = room.width() - line.naturalTextWidth();
@@ -30,5 +29,16 @@ void DrawShapedText(QPainter &painter, const QTextLayout &text, const QRectF &ro
     double y = 0;
     if (alignment & Qt::AlignVCenter)
         y = (room.height() - (line.ascent() + line.descent())) / 2;
-    text.draw(&painter, room.topLeft() + QPointF(x, y));
+    const QPointF origin = room.topLeft() + QPointF(x, y);
+
+    // a glyph may reach this far beyond its advance (an italic's lean, a wide accent); a text
+    // that stays this far off what shows has no pixel to draw
+    const double margin = 2 * line.height();
+    const QRectF reach = visible.adjusted(-margin, -margin, margin, margin);
+    const QRectF extent(origin + QPointF(line.x(), line.y()), QSizeF(line.naturalTextWidth(), line.height()));
+    if (!reach.intersects(extent))
+        return;
+    // Drawn whole, even when only a few of hundreds of digits show: a glyph run cut to those
+    // places its glyphs differently from the layout, by a fraction of a pixel.
+    layout_.draw(&painter, origin);
 }

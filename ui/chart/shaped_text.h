@@ -4,17 +4,22 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextLayout>
 #include <Qt>
-
-#include <memory>
 
 class QPainter;
 class QRectF;
-class QTextLayout;
 
-// The text shaped and set on one line as drawText sets it in a rectangle of the given width.
-std::shared_ptr<const QTextLayout> ShapedText(const QString &text, const QFont &font, double roomWidth);
+class TShapedText {
+public:
+    // The text shaped and set on one line as drawText sets it in a rectangle of the given width.
+    TShapedText(const QString &text, const QFont &font, double roomWidth);
 
-// Draws it as drawText(room, alignment, text) would, with the painter's pen; horizontal
-// alignment left, right or centred, vertical top or centred. The same pixels at any scale.
-void DrawShapedText(QPainter &painter, const QTextLayout &text, const QRectF &room, Qt::Alignment alignment);
+    // Draws it as drawText(room, alignment, text) would, with the painter's pen: the same
+    // pixels at any scale. Horizontal alignment left, right or centred, vertical top or
+    // centred. A text that lies wholly off `visible` is not drawn.
+    void Draw(QPainter &painter, const QRectF &room, Qt::Alignment alignment, const QRectF &visible) const;
+
+private:
+    QTextLayout layout_;
+};
