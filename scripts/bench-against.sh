@@ -28,7 +28,7 @@ for i in $(seq "$runs"); do
     echo
 done
 
-# every row's ratio column (the one before the goal), median and range over the runs
+# every row's measured, floor and ratio columns: median and range over the runs
 echo "median and range of each ratio over $runs runs:"
 grep -v '^figure' "$work/rows.txt" | awk '
     match($0, /  +[0-9.]+ ms +[0-9.]+ ms +[0-9.]+/) {
@@ -36,6 +36,7 @@ grep -v '^figure' "$work/rows.txt" | awk '
         n = split(substr($0, RSTART, RLENGTH), f, / +/)
         ratios[what] = ratios[what] " " f[n]
         ms[what] = ms[what] " " f[2]
+        floor[what] = floor[what] " " f[4]
         if (!(what in order)) { order[what] = ++rows; names[rows] = what }
     }
     function stats(list,   v, n, i, j, t) {
@@ -44,6 +45,7 @@ grep -v '^figure' "$work/rows.txt" | awk '
         return sprintf("%.3f (%.3f ... %.3f)", (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2, v[1], v[n])
     }
     END {
-        printf "%-60s %-28s %s\n", "", "measured, ms", "ratio"
-        for (r = 1; r <= rows; r++) printf "%-60s %-28s %s\n", names[r], stats(ms[names[r]]), stats(ratios[names[r]])
+        printf "%-60s %-28s %-28s %s\n", "", "measured, ms", "floor or reference, ms", "ratio"
+        for (r = 1; r <= rows; r++)
+            printf "%-60s %-28s %-28s %s\n", names[r], stats(ms[names[r]]), stats(floor[names[r]]), stats(ratios[names[r]])
     }'
