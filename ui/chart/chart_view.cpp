@@ -14,7 +14,6 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QPen>
-#include <QTextLayout>
 #include <QVarLengthArray>
 
 #include <algorithm>
