@@ -122,6 +122,16 @@ std::unique_ptr<TChart> FreshTwin(const TChart &chart)
     return twin;
 }
 
+// sin x at `count` points spread over the start-up x range
+void AddSine(TLineSeries &series, int count)
+{
+    const double step = 4 * std::numbers::pi / (count - 1);
+    for (int i = 0; i < count; ++i) {
+        const double x = -2 * std::numbers::pi + i * step;
+        series.AddPoint(x, std::sin(x));
+    }
+}
+
 QList<double> Values(const QList<TChart::AxisLabel> &labels)
 {
     QList<double> values;
@@ -726,8 +736,7 @@ void tst_ChartView::layoutFollowsEveryChange()
     const auto chart = StartupChart();
     auto *series = new TLineSeries;
     chart->AddSeries(series);
-    for (int i = 0; i <= 400; ++i)
-        series->AddPoint(-2 * std::numbers::pi + i * std::numbers::pi / 100, std::sin(-2 * std::numbers::pi + i * std::numbers::pi / 100));
+    AddSine(*series, 401);
     if (change == ChartChange::NoGrouping)
         chart->LeftAxis().SetMaximum(25000);
     ShowSettled(*chart);
@@ -789,8 +798,7 @@ void tst_ChartView::scrollStepComputesLayoutOnce()
     const auto chart = StartupChart();
     auto *series = new TLineSeries;
     chart->AddSeries(series);
-    for (int i = 0; i < 100'000; ++i)
-        series->AddPoint(-2 * std::numbers::pi + i * 4e-5 * std::numbers::pi, std::sin(-2 * std::numbers::pi + i * 4e-5 * std::numbers::pi));
+    AddSine(*series, 100'000);
     ShowSettled(*chart);
     const PaintCounter paints(chart.get());
     const QPoint centre = PlotCentre(*chart);
