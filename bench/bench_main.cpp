@@ -1,12 +1,18 @@
 #include "bench_figures.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <vector>
@@ -64,6 +70,28 @@ const Figure *Find(const std::string &name)
 {
     const auto it = Figures().find(name);
     return it == Figures().end() ? nullptr : &it->second;
+}
+
+// Times of another build of the program, run just before this one on the same machine
+// (Google Benchmark's JSON output, --benchmark_out), as "ref:" followed by the benchmark name.
+bool ReadReference(const char *path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonArray runs = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("benchmarks")).toArray();
+    const std::map<QString, double> nanoseconds = {{"ns", 1}, {"us", 1e3}, {"ms", 1e6}, {"s", 1e9}};
+    for (const QJsonValue &value : runs) {
+        const QJsonObject run = value.toObject();
+        if (run.value(QLatin1String("run_type")).toString() != QLatin1String("iteration"))
+            continue;
+        const auto unit = nanoseconds.find(run.value(QLatin1String("time_unit")).toString());
+        if (unit == nanoseconds.end())
+            continue;
+        const std::string name = "ref:" + run.value(QLatin1String("name")).toString().toStdString();
+        Figures()[name] = {run.value(QLatin1String("real_time")).toDouble() * unit->second, "ns"};
+    }
+    return !runs.isEmpty();
 }
 
 void PrintRatio(const char *what, const std::string &measured, const std::string &floor, double goal,
@@ -124,6 +152,27 @@ void PrintSummary()
         const std::string what = std::string("repaint ") + view + ", 10,000,000 points";
         PrintValue(what.c_str(), name, 1e-6, "ms", 1.0, "<= 1 ms");
     }
+    // the empty chart as the program starts, and against an extreme range; as shown (the
+    // layout kept) and with the layout made afresh for each paint
+    PrintValue("repaint, empty chart at start-up", "Repaint/empty/startup", 1e-6, "ms", 1e9, "");
+    PrintRatio("repaint, empty, y range +-1e308 (floor: start-up)", "Repaint/empty/y1e308", "Repaint/empty/startup", 1.3,
+               "<= 1.3 x start-up");
+    PrintValue("layout and repaint, empty chart at start-up", "Repaint/empty-relayout/startup", 1e-6, "ms", 1e9, "");
+    PrintRatio("layout and repaint, y +-1e308 (floor: start-up)", "Repaint/empty-relayout/y1e308",
+               "Repaint/empty-relayout/startup", 1e9, "");
+    // against the build given with --reference, run just before this one
+    const std::pair<const char *, const char *> repaintRows[] = {
+        {"Repaint/empty/startup", "repaint, empty, against the reference build"},
+        {"Repaint/full/1000", "repaint full, 1000 points, against the reference build"},
+        {"Repaint/full/10000000", "repaint full, 10000000 points, against the reference build"},
+        {"Repaint/empty/y1e308", "repaint, y +-1e308, against the reference build"},
+    };
+    for (const auto &[name, what] : repaintRows) {
+        const bool thousand = std::strcmp(name, "Repaint/full/1000") == 0;
+        const bool tenMillion = std::strcmp(name, "Repaint/full/10000000") == 0;
+        PrintRatio(what, name, std::string("ref:") + name, thousand ? 0.6 : tenMillion ? 0.75 : 1e9,
+                   thousand ? "<= 0.6 x reference" : tenMillion ? "<= 0.75 x reference" : "");
+    }
     PrintValue("memory growth per point after a 10,000,000-point build", "MemoryPerPoint", 1, "B", 17, "<= 17 B");
     PrintValue("peak above final during the build", "MemoryPeakAboveFinal", 1.0 / (1 << 20), "MiB", 0.5,
                "no peak (<= 0.5 MiB)");
@@ -149,6 +198,18 @@ int main(int argc, char **argv)
     int childExit = 0;
     if (RunStartupChildIfAsked(argc, argv, childExit))
         return childExit;
+
+    // --reference=FILE: the other build's times, for the rows that compare the two
+    for (int i = 1; i < argc; ++i) {
+        constexpr const char *option = "--reference=";
+        if (std::strncmp(argv[i], option, std::strlen(option)) != 0)
+            continue;
+        if (!ReadReference(argv[i] + std::strlen(option)))
+            std::fprintf(stderr, "sinplot_bench: no benchmark times in %s\n", argv[i] + std::strlen(option));
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);
+        --argc;
+        --i;
+    }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;

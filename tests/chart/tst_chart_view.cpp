@@ -92,7 +92,54 @@ QImage Render(TChart &chart, double ratio)
     chart.render(&image);
     return image;
 }
+
+// A chart made afresh in the state of another: same size, axes and points. Its layout has
+// never been computed before, so whatever it shows is what the other should show.
+std::unique_ptr<TChart> FreshTwin(const TChart &chart)
+{
+    auto twin = std::make_unique<TChart>();
+    twin->resize(chart.size());
+    const std::array<std::pair<const TAxis *, TAxis *>, 4> axes = {{{&chart.BottomAxis(), &twin->BottomAxis()},
+                                                                    {&chart.LeftAxis(), &twin->LeftAxis()},
+                                                                    {&chart.TopAxis(), &twin->TopAxis()},
+                                                                    {&chart.RightAxis(), &twin->RightAxis()}}};
+    for (const auto &[from, to] : axes) {
+        to->RestoreView(from->View());
+        to->SetIncrement(from->Increment());
+    }
+    for (const TLineSeries *series : chart.Series()) {
+        auto *copy = new TLineSeries;
+        for (int i = 0; i < series->Count(); ++i)
+            copy->AddPoint(series->X(i), series->Y(i));
+        twin->AddSeries(copy);
+    }
+    return twin;
 }
+
+// sin x at `count` points spread over the start-up x range
+void AddSine(TLineSeries &series, int count)
+{
+    const double step = 4 * std::numbers::pi / (count - 1);
+    for (int i = 0; i < count; ++i) {
+        const double x = -2 * std::numbers::pi + i * step;
+        series.AddPoint(x, std::sin(x));
+    }
+}
+
+QList<double> Values(const QList<TChart::AxisLabel> &labels)
+{
+    QList<double> values;
+    for (const TChart::AxisLabel &label : labels)
+        values << label.Value;
+    return values;
+}
+
+enum class ChartChange {
+    BottomMinimum, LeftMaximum, BottomIncrement, LeftIncrement, LeftAutomatic, PointsAdded,
+    Zoom, Scroll, Undo, Resize, DecimalComma, NoGrouping,
+};
+}
+Q_DECLARE_METATYPE(ChartChange)
 
 class tst_ChartView : public QObject {
     Q_OBJECT
@@ -124,6 +171,10 @@ private slots:
     void otherButtonsIgnoredDuringDrag();
     void dragStartsOnlyOnTheChart_data();
     void dragStartsOnlyOnTheChart();
+    void layoutFollowsEveryChange_data();
+    void layoutFollowsEveryChange();
+    void scrollStepComputesLayoutOnce();
+    void unchangedChartKeepsItsLayout();
 };
 
 void tst_ChartView::startupLabels_data()
@@ -649,3 +700,137 @@ void tst_ChartView::dragStartsOnlyOnTheChart()
 
 QTEST_MAIN(tst_ChartView)
 #include "tst_chart_view.moc"
+
+void tst_ChartView::layoutFollowsEveryChange_data()
+{
+    QTest::addColumn<ChartChange>("change");
+
+    // the handlers' assignments
+    QTest::newRow("bottom axis minimum set")         << ChartChange::BottomMinimum;
+    QTest::newRow("left axis maximum set")           << ChartChange::LeftMaximum;
+    QTest::newRow("bottom label step set")           << ChartChange::BottomIncrement;
+    QTest::newRow("left label step set")             << ChartChange::LeftIncrement;
+
+    // an automatic axis follows the points, even those added with no paint between
+    QTest::newRow("left axis made automatic")        << ChartChange::LeftAutomatic;
+    QTest::newRow("points added to automatic axes")  << ChartChange::PointsAdded;
+
+    // the mouse
+    QTest::newRow("zoomed by a left drag")           << ChartChange::Zoom;
+    QTest::newRow("scrolled by a right drag")        << ChartChange::Scroll;
+    QTest::newRow("zoom undone")                     << ChartChange::Undo;
+
+    // from outside the chart: the window's size and the user's regional settings
+    QTest::newRow("resized")                         << ChartChange::Resize;
+    QTest::newRow("decimal separator now a comma")   << ChartChange::DecimalComma;
+    QTest::newRow("thousands no longer grouped")     << ChartChange::NoGrouping;
+}
+
+// After each kind of change, what the chart shows (labels, plotting rectangle, axes as
+// described, pixels) is what a chart laid out afresh in the same state shows.
+void tst_ChartView::layoutFollowsEveryChange()
+{
+    QFETCH(ChartChange, change);
+    SeparatorsGuard separators({u'.', u','});
+
+    const auto chart = StartupChart();
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
+    AddSine(*series, 401);
+    if (change == ChartChange::NoGrouping)
+        chart->LeftAxis().SetMaximum(25000);
+    ShowSettled(*chart);
+    const QPoint centre = PlotCentre(*chart);
+    if (change == ChartChange::Undo)
+        Drag(*chart, Qt::RightButton, centre, centre + QPoint(40, 20));
+    // the layout in use before the change, as paint, the mouse and a query leave it
+    Render(*chart, 1);
+    Drag(*chart, Qt::LeftButton, centre, centre + QPoint(5, 5));   // short of a zoom
+    const QStringList bottomBefore = Texts(chart->AxisLabels(chart->BottomAxis()));
+    const QStringList leftBefore = Texts(chart->AxisLabels(chart->LeftAxis()));
+    const QRectF plotBefore = chart->PlotRect();
+
+    switch (change) {
+    case ChartChange::BottomMinimum: chart->BottomAxis().SetMinimum(-1000.5); break;
+    case ChartChange::LeftMaximum: chart->LeftAxis().SetMaximum(25000); break;
+    case ChartChange::BottomIncrement: chart->BottomAxis().SetIncrement(3); break;
+    case ChartChange::LeftIncrement: chart->LeftAxis().SetIncrement(0.25); break;
+    case ChartChange::LeftAutomatic: chart->LeftAxis().SetAutomatic(true); break;
+    case ChartChange::PointsAdded:
+        chart->BottomAxis().SetAutomatic(true);
+        chart->LeftAxis().SetAutomatic(true);
+        Render(*chart, 1);
+        // one change is told of; the rest arrive before the next paint
+        series->AddPoint(1e4, 2.5);
+        Render(*chart, 1);
+        series->AddPoint(123456.75, -4000);
+        break;
+    case ChartChange::Zoom: Drag(*chart, Qt::LeftButton, centre - QPoint(60, 40), centre + QPoint(10, 30)); break;
+    case ChartChange::Scroll: Drag(*chart, Qt::RightButton, centre, centre + QPoint(-70, 45)); break;
+    case ChartChange::Undo: Drag(*chart, Qt::LeftButton, centre + QPoint(30, 30), centre - QPoint(30, 30)); break;
+    case ChartChange::Resize: chart->resize(520, 180); break;
+    case ChartChange::DecimalComma: SetCurrentSeparators({u',', u'\u00a0'}); break;
+    case ChartChange::NoGrouping: SetCurrentSeparators({u'.', QChar()}); break;
+    }
+    // a change that left the layout as it was would prove nothing
+    QVERIFY(Texts(chart->AxisLabels(chart->BottomAxis())) != bottomBefore
+            || Texts(chart->AxisLabels(chart->LeftAxis())) != leftBefore || chart->PlotRect() != plotBefore);
+
+    const auto twin = FreshTwin(*chart);
+    QCOMPARE(Texts(chart->AxisLabels(chart->BottomAxis())), Texts(twin->AxisLabels(twin->BottomAxis())));
+    QCOMPARE(Values(chart->AxisLabels(chart->BottomAxis())), Values(twin->AxisLabels(twin->BottomAxis())));
+    QCOMPARE(Texts(chart->AxisLabels(chart->LeftAxis())), Texts(twin->AxisLabels(twin->LeftAxis())));
+    QCOMPARE(Values(chart->AxisLabels(chart->LeftAxis())), Values(twin->AxisLabels(twin->LeftAxis())));
+    QCOMPARE(chart->PlotRect(), twin->PlotRect());
+    const TChart::AxesView shown = chart->ShownAxes();
+    const TChart::AxesView fresh = twin->ShownAxes();
+    QCOMPARE(shown.Bottom.LabelStep, fresh.Bottom.LabelStep);
+    QCOMPARE(shown.Left.LabelStep, fresh.Left.LabelStep);
+    QCOMPARE(shown.Left.Minimum, fresh.Left.Minimum);
+    QCOMPARE(shown.Left.Maximum, fresh.Left.Maximum);
+    QVERIFY(Render(*chart, 1) == Render(*twin, 1));
+}
+
+// One step of a right-drag scroll lays the chart out once: the move's hit test and shift use
+// the layout the last paint made, and the paint after it makes the next.
+void tst_ChartView::scrollStepComputesLayoutOnce()
+{
+    const auto chart = StartupChart();
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
+    AddSine(*series, 100'000);
+    ShowSettled(*chart);
+    const PaintCounter paints(chart.get());
+    const QPoint centre = PlotCentre(*chart);
+
+    QTest::mousePress(chart.get(), Qt::RightButton, {}, centre);
+    for (int step = 1; step <= 5; ++step) {
+        const qint64 before = chart->LayoutComputations();
+        const double minimum = chart->BottomAxis().Minimum();
+        QTest::mouseMove(chart.get(), centre + QPoint(3 * step, 2 * step));
+        chart->repaint();
+        QVERIFY(chart->BottomAxis().Minimum() != minimum);
+        QCOMPARE(paints.Count, step);
+        QCOMPARE(chart->LayoutComputations() - before, 1);
+    }
+    QTest::mouseRelease(chart.get(), Qt::RightButton, {}, centre + QPoint(15, 10));
+}
+
+// Painting again, querying the labels, the description's facts or a press that starts no
+// drag reuse the layout in hand.
+void tst_ChartView::unchangedChartKeepsItsLayout()
+{
+    const auto chart = StartupChart();
+    ShowSettled(*chart);
+    const qint64 before = chart->LayoutComputations();
+    QCOMPARE_GT(before, 0);
+
+    chart->repaint();
+    Render(*chart, 2);
+    chart->AxisLabels(chart->BottomAxis());
+    chart->ShownAxes();
+    chart->PlotRect();
+    const QPoint centre = PlotCentre(*chart);
+    Drag(*chart, Qt::LeftButton, centre, centre + QPoint(5, 5));
+    QCOMPARE(chart->LayoutComputations(), before);
+}

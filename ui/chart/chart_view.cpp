@@ -5,15 +5,19 @@
 #include "chart_palette.h"
 #include "errors.h"
 #include "line_path.h"
+#include "shaped_text.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPainter>
 #include <QPen>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +54,9 @@ const QPaintDevice *MeasuringDevice()
     return &device;
 }
 
+// Wide enough for any label of a control this size; the alignment places the text.
+double LabelRoom(const QSize &controlSize) { return std::max<double>(controlSize.width(), 1); }
+
 // One device pixel wide at any pixel ratio.
 QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt::SolidLine)
 {
@@ -61,16 +68,34 @@ QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt:
 // The walk may reach a little below Minimum, and those labels stand just off the axis's
 // end; labels outside the control (only a walk that outran the axis's resolution puts them
 // there) are not shown.
-QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map, double controlExtent)
+QList<TChart::AxisLabel> MakeLabels(const std::vector<double> &values, const AxisMap &map, double controlExtent,
+                                    NumberSeparators separators)
 {
     QList<TChart::AxisLabel> labels;
     labels.reserve(qsizetype(values.size()));
     for (const double value : values) {
         const double pixel = map.ToPixel(value);
         if (pixel >= 0 && pixel <= controlExtent)
-            labels.append({value, FormatAxisLabel(value)});
+            labels.append({value, FormatAxisLabel(value, separators.Decimal, separators.Thousands)});
     }
     return labels;
+}
+
+// Bit for bit, so that a range that only changed the sign of a zero still counts as changed.
+bool SameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+bool SameRange(const AxisRange &a, const AxisRange &b)
+{
+    return SameBits(a.Minimum, b.Minimum) && SameBits(a.Maximum, b.Maximum);
+}
+
+std::vector<std::shared_ptr<const TShapedText>> ShapedTexts(const QList<TChart::AxisLabel> &labels,
+                                                           const QFont &font, double roomWidth)
+{
+    std::vector<std::shared_ptr<const TShapedText>> texts;
+    texts.reserve(std::size_t(labels.size()));
+    for (const TChart::AxisLabel &label : labels)
+        texts.push_back(std::make_shared<const TShapedText>(label.Text, font, roomWidth));
+    return texts;
 }
 
 // Whether a pixel on an axis's map lies on the axis, give or take the width of its line.
@@ -159,6 +184,13 @@ TChart::TChart(QWidget *parent)
 {
     titleFont_.setItalic(true);
     setFocusPolicy(Qt::NoFocus);
+    // an installed or removed font may change what "Arial" resolves to, and the texts' sizes
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+            ++fontGeneration_;
+            ScheduleRepaint();
+        });
+    }
     // every paint fills the whole control with the chart's background
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -199,11 +231,11 @@ void TChart::resizeEvent(QResizeEvent *event)
     emit Changed();
 }
 
-QRectF TChart::PlotRect() const { return ComputeLayout().Plot; }
+QRectF TChart::PlotRect() const { return CurrentLayout().Plot; }
 
 TChart::AxesView TChart::ShownAxes() const
 {
-    const Layout layout = ComputeLayout();
+    const Layout &layout = CurrentLayout();
     return {{layout.BottomShown.Minimum, layout.BottomShown.Maximum, layout.BottomStep, layout.BottomLabels.size()},
             {layout.LeftShown.Minimum, layout.LeftShown.Maximum, layout.LeftStep, layout.LeftLabels.size()}};
 }
@@ -211,9 +243,9 @@ TChart::AxesView TChart::ShownAxes() const
 QList<TChart::AxisLabel> TChart::AxisLabels(const TAxis &axis) const
 {
     if (&axis == &bottom_)
-        return ComputeLayout().BottomLabels;
+        return CurrentLayout().BottomLabels;
     if (&axis == &left_)
-        return ComputeLayout().LeftLabels;
+        return CurrentLayout().LeftLabels;
     return {};
 }
 
@@ -239,7 +271,48 @@ AxisRange TChart::DisplayedRange(const TAxis &axis) const
     return range;
 }
 
-TChart::Layout TChart::ComputeLayout() const
+bool TChart::LayoutKey::operator==(const LayoutKey &other) const
+{
+    return SameRange(Bottom, other.Bottom) && SameRange(Left, other.Left) && SameRange(Top, other.Top)
+           && SameRange(Right, other.Right) && SameBits(BottomIncrement, other.BottomIncrement)
+           && SameBits(LeftIncrement, other.LeftIncrement) && Size == other.Size
+           && Separators.Decimal == other.Separators.Decimal && Separators.Thousands == other.Separators.Thousands
+           && PlotKept == other.PlotKept && (!PlotKept || KeptPlot == other.KeptPlot)
+           && FontGeneration == other.FontGeneration;
+}
+
+// Taken afresh at every use rather than invalidated by the setters: the separators change
+// outside the chart, and an automatic axis follows points added without a repaint between.
+TChart::LayoutKey TChart::CurrentLayoutKey() const
+{
+    LayoutKey key;
+    key.Bottom = DisplayedRange(bottom_);
+    key.Left = DisplayedRange(left_);
+    key.Top = {top_.Minimum(), top_.Maximum()};
+    key.Right = {right_.Minimum(), right_.Maximum()};
+    key.BottomIncrement = bottom_.Increment();
+    key.LeftIncrement = left_.Increment();
+    key.Size = size();
+    key.Separators = CurrentSeparators();
+    key.PlotKept = mouse_.State == ChartMouseState::Kind::Panning;
+    if (key.PlotKept)
+        key.KeptPlot = mouse_.Plot;
+    key.FontGeneration = fontGeneration_;
+    return key;
+}
+
+const TChart::Layout &TChart::CurrentLayout() const
+{
+    LayoutKey key = CurrentLayoutKey();
+    if (!layoutKey_ || !(*layoutKey_ == key)) {
+        layout_ = ComputeLayout(key);
+        layoutKey_ = std::move(key);
+        ++layoutComputations_;
+    }
+    return layout_;
+}
+
+TChart::Layout TChart::ComputeLayout(const LayoutKey &key) const
 {
     // Labels are chosen in logical pixels, measured on a fixed 96 dpi device, so every screen
     // and pixel ratio shows the same labels.
@@ -250,36 +323,48 @@ TChart::Layout TChart::ComputeLayout() const
     layout.Metrics.TitleHeight = title_.isEmpty() ? 0 : titleMetrics.height();
     layout.Metrics.LabelHeight = labelMetrics.height();
 
-    const AxisRange bottom = DisplayedRange(bottom_);
-    const AxisRange left = DisplayedRange(left_);
+    const AxisRange bottom = key.Bottom;
+    const AxisRange left = key.Left;
+    const QSize size = key.Size;
+    const auto label = [&key](double value) {
+        return FormatAxisLabel(value, key.Separators.Decimal, key.Separators.Thousands);
+    };
     layout.BottomShown = bottom;
     layout.LeftShown = left;
-    const double bottomLabelWidth = std::max(labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Minimum)),
-                                             labelMetrics.horizontalAdvance(FormatAxisLabel(bottom.Maximum)));
+    const double bottomLabelWidth = std::max(labelMetrics.horizontalAdvance(label(bottom.Minimum)),
+                                             labelMetrics.horizontalAdvance(label(bottom.Maximum)));
     layout.Metrics.RightOverhang = bottomLabelWidth / 2;
 
     // the plot's height does not depend on the vertical labels' width, so they come first
-    const QRectF firstPlot = PlotRectangle(size(), layout.Metrics);
+    const QRectF firstPlot = PlotRectangle(size, layout.Metrics);
     const AxisMap firstLeftMap = VerticalMap(left.Minimum, left.Maximum, firstPlot);
-    const double leftStep = AxisLabelStep(left.Minimum, left.Maximum, left_.Increment(),
+    const double leftStep = AxisLabelStep(left.Minimum, left.Maximum, key.LeftIncrement,
                                           layout.Metrics.LabelHeight, firstPlot.height());
     layout.LeftStep = leftStep;
-    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap, height());
+    layout.LeftLabels = MakeLabels(AxisLabelValues(left.Minimum, left.Maximum, leftStep), firstLeftMap, size.height(),
+                                   key.Separators);
     double leftWidth = 0;
     for (const AxisLabel &label : std::as_const(layout.LeftLabels))
         leftWidth = std::max<double>(leftWidth, labelMetrics.horizontalAdvance(label.Text));
     layout.Metrics.LeftLabelWidth = leftWidth;
 
-    layout.Plot = mouse_.State == ChartMouseState::Kind::Panning ? mouse_.Plot : PlotRectangle(size(), layout.Metrics);
+    layout.Plot = key.PlotKept ? key.KeptPlot : PlotRectangle(size, layout.Metrics);
     layout.Bottom = HorizontalMap(bottom.Minimum, bottom.Maximum, layout.Plot);
     layout.Left = VerticalMap(left.Minimum, left.Maximum, layout.Plot);
-    layout.Top = HorizontalMap(top_.Minimum(), top_.Maximum(), layout.Plot);
-    layout.Right = VerticalMap(right_.Minimum(), right_.Maximum(), layout.Plot);
+    layout.Top = HorizontalMap(key.Top.Minimum, key.Top.Maximum, layout.Plot);
+    layout.Right = VerticalMap(key.Right.Minimum, key.Right.Maximum, layout.Plot);
 
-    const double bottomStep = AxisLabelStep(bottom.Minimum, bottom.Maximum, bottom_.Increment(), bottomLabelWidth,
+    const double bottomStep = AxisLabelStep(bottom.Minimum, bottom.Maximum, key.BottomIncrement, bottomLabelWidth,
                                             layout.Plot.width());
     layout.BottomStep = bottomStep;
-    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom, width());
+    layout.BottomLabels = MakeLabels(AxisLabelValues(bottom.Minimum, bottom.Maximum, bottomStep), layout.Bottom,
+                                     size.width(), key.Separators);
+
+    const double room = LabelRoom(size);
+    layout.BottomTexts = ShapedTexts(layout.BottomLabels, labelFont_, 2 * room);
+    layout.LeftTexts = ShapedTexts(layout.LeftLabels, labelFont_, room);
+    if (!title_.isEmpty())
+        layout.TitleText = std::make_shared<const TShapedText>(title_, titleFont_, size.width());
     return layout;
 }
 
@@ -354,12 +439,17 @@ void TChart::mousePressEvent(QMouseEvent *event)
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
     const QPointF point = event->position();
-    const Layout layout = ComputeLayout();
+    const Layout &layout = CurrentLayout();
     if (!DragStartsAt(layout, point))
         return;
     mouse_.State = button == Qt::LeftButton ? ChartMouseState::Kind::Zooming : ChartMouseState::Kind::Panning;
     mouse_.Press = mouse_.Last = mouse_.Current = point;
     mouse_.Plot = layout.Plot;
+    // a scroll keeps the rectangle the layout in hand already has: that layout stays valid
+    if (mouse_.State == ChartMouseState::Kind::Panning && layoutKey_) {
+        layoutKey_->PlotKept = true;
+        layoutKey_->KeptPlot = mouse_.Plot;
+    }
     if (mouse_.State == ChartMouseState::Kind::Zooming)
         update();
 }
@@ -376,7 +466,8 @@ void TChart::mouseMoveEvent(QMouseEvent *event)
         update();
         return;
     case ChartMouseState::Kind::Panning: {
-        const Layout layout = ComputeLayout();
+        // a copy: the assignments of the scroll change what the cached layout stands for
+        const Layout layout = CurrentLayout();
         if (!layout.Plot.contains(point)) {
             mouse_ = {};
             update();
@@ -406,7 +497,7 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
         case ZoomOutcome::Nothing:
             return;
         case ZoomOutcome::Zoom:
-            ApplyZoom(ComputeLayout(), press, point);
+            ApplyZoom(Layout(CurrentLayout()), press, point);
             return;
         case ZoomOutcome::Undo:
         case ZoomOutcome::NothingToUndo:
@@ -433,11 +524,11 @@ void TChart::paintEvent(QPaintEvent *)
     // only the painter's device transform shows
     const double scale = painter.deviceTransform().m11();
     const double ratio = scale > 0 ? scale : devicePixelRatioF();
-    const Layout layout = ComputeLayout();
+    const Layout &layout = CurrentLayout();
     painter.fillRect(rect(), ChartColoursFor(palette()).Background);
     DrawFrame(painter, layout, ratio);
     DrawLabels(painter, layout);
-    DrawTitle(painter);
+    DrawTitle(painter, layout);
     DrawSeries(painter, layout, ratio);
     DrawRubberBand(painter, ratio);
 }
@@ -453,41 +544,50 @@ void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) co
     const double top = SnapToDevicePixel(plot.top(), ratio);
     const double bottom = SnapToDevicePixel(plot.bottom(), ratio);
 
+    // Each pen's lines go to the engine in one call; a non-cosmetic pen strokes every line of
+    // the call on its own, so the pixels are those of one call per line.
+    QVarLengthArray<QLineF, 64> lines;
+    const auto drawLines = [&painter, &lines](const QPen &pen) {
+        painter.setPen(pen);
+        painter.drawLines(lines.constData(), int(lines.size()));
+        lines.clear();
+    };
+
     // the grid stays on the wall; a label just past an axis's end keeps only its tick
-    painter.setPen(DevicePixelPen(colours.Grid, ratio));
     for (const AxisLabel &label : layout.BottomLabels) {
         const double pixel = layout.Bottom.ToPixel(label.Value);
         if (!OnAxis(layout.Bottom, pixel))
             continue;
         const double x = SnapToDevicePixel(pixel, ratio);
-        painter.drawLine(QLineF(x, top, x, bottom));
+        lines.append(QLineF(x, top, x, bottom));
     }
     for (const AxisLabel &label : layout.LeftLabels) {
         const double pixel = layout.Left.ToPixel(label.Value);
         if (!OnAxis(layout.Left, pixel))
             continue;
         const double y = SnapToDevicePixel(pixel, ratio);
-        painter.drawLine(QLineF(left, y, right, y));
+        lines.append(QLineF(left, y, right, y));
     }
+    drawLines(DevicePixelPen(colours.Grid, ratio));
 
     // the wall's own edges, lighter than the two drawn axes
-    painter.setPen(DevicePixelPen(colours.WallEdge, ratio));
-    painter.drawLine(QLineF(left, top, right, top));
-    painter.drawLine(QLineF(right, top, right, bottom));
+    lines.append(QLineF(left, top, right, top));
+    lines.append(QLineF(right, top, right, bottom));
+    drawLines(DevicePixelPen(colours.WallEdge, ratio));
 
-    painter.setPen(DevicePixelPen(colours.Axis, ratio));
-    painter.drawLine(QLineF(left, top, left, bottom));
-    painter.drawLine(QLineF(left, bottom, right, bottom));
+    lines.append(QLineF(left, top, left, bottom));
+    lines.append(QLineF(left, bottom, right, bottom));
     const double tickEndY = SnapToDevicePixel(plot.bottom() + TickLength, ratio);
     for (const AxisLabel &label : layout.BottomLabels) {
         const double x = SnapToDevicePixel(layout.Bottom.ToPixel(label.Value), ratio);
-        painter.drawLine(QLineF(x, bottom, x, tickEndY));
+        lines.append(QLineF(x, bottom, x, tickEndY));
     }
     const double tickEndX = SnapToDevicePixel(plot.left() - TickLength, ratio);
     for (const AxisLabel &label : layout.LeftLabels) {
         const double y = SnapToDevicePixel(layout.Left.ToPixel(label.Value), ratio);
-        painter.drawLine(QLineF(tickEndX, y, left, y));
+        lines.append(QLineF(tickEndX, y, left, y));
     }
+    drawLines(DevicePixelPen(colours.Axis, ratio));
     painter.restore();
 }
 
@@ -498,31 +598,32 @@ void TChart::DrawLabels(QPainter &painter, const Layout &layout) const
     painter.setPen(ChartColoursFor(palette()).Labels);
     const QRectF &plot = layout.Plot;
     const double height = layout.Metrics.LabelHeight;
-    // wide enough for any label; the alignment places the text
-    const double room = std::max<double>(width(), 1);
+    const double room = LabelRoom(size());
+    const QRectF visible(rect());
     const double labelTop = plot.bottom() + TickLength + TickLabelGap;
-    for (const AxisLabel &label : layout.BottomLabels) {
-        const double x = layout.Bottom.ToPixel(label.Value);
-        painter.drawText(QRectF(x - room, labelTop, 2 * room, height), Qt::AlignHCenter | Qt::AlignTop, label.Text);
+    for (qsizetype i = 0; i < layout.BottomLabels.size(); ++i) {
+        const double x = layout.Bottom.ToPixel(layout.BottomLabels[i].Value);
+        layout.BottomTexts[std::size_t(i)]->Draw(painter, QRectF(x - room, labelTop, 2 * room, height),
+                                                 Qt::AlignHCenter | Qt::AlignTop, visible);
     }
     const double labelRight = plot.left() - TickLength - TickLabelGap;
-    for (const AxisLabel &label : layout.LeftLabels) {
-        const double y = layout.Left.ToPixel(label.Value);
-        painter.drawText(QRectF(labelRight - room, y - height / 2, room, height), Qt::AlignRight | Qt::AlignVCenter,
-                         label.Text);
+    for (qsizetype i = 0; i < layout.LeftLabels.size(); ++i) {
+        const double y = layout.Left.ToPixel(layout.LeftLabels[i].Value);
+        layout.LeftTexts[std::size_t(i)]->Draw(painter, QRectF(labelRight - room, y - height / 2, room, height),
+                                               Qt::AlignRight | Qt::AlignVCenter, visible);
     }
     painter.restore();
 }
 
-void TChart::DrawTitle(QPainter &painter) const
+void TChart::DrawTitle(QPainter &painter, const Layout &layout) const
 {
-    if (title_.isEmpty())
+    if (!layout.TitleText)
         return;
     painter.save();
     painter.setFont(titleFont_);
     painter.setPen(ChartColoursFor(palette()).Title);
-    const double height = QFontMetrics(titleFont_, MeasuringDevice()).height();
-    painter.drawText(QRectF(0, ChartOuterMargin, width(), height), Qt::AlignHCenter | Qt::AlignTop, title_);
+    layout.TitleText->Draw(painter, QRectF(0, ChartOuterMargin, width(), layout.Metrics.TitleHeight),
+                           Qt::AlignHCenter | Qt::AlignTop, QRectF(rect()));
     painter.restore();
 }
 

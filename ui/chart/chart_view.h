@@ -4,6 +4,7 @@
 #include "axis_map.h"
 #include "chart_geometry.h"
 #include "line_series.h"
+#include "number_separators.h"
 
 #include <QFont>
 #include <QList>
@@ -11,9 +12,12 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
+class TShapedText;
 class TChart;
 
 // An axis's range and its automatic switches: what an undo of a zoom or scroll returns to.
@@ -125,6 +129,10 @@ public:
     // The drag under way, if any.
     const ChartMouseState &MouseState() const { return mouse_; }
 
+    // How many times the layout (plotting rectangle, label steps, values and texts) has been
+    // computed; it is kept until something it depends on changes.
+    qint64 LayoutComputations() const { return layoutComputations_; }
+
 signals:
     // What the chart shows has changed: once per change of an axis, of a series (however
     // many points it took) or of the size. A repaint follows.
@@ -145,10 +153,30 @@ private:
         AxisRange BottomShown, LeftShown;
         double BottomStep = 0, LeftStep = 0;
         QList<AxisLabel> BottomLabels, LeftLabels;
+        // the label texts shaped once, one for each label, as drawn in the room given to each
+        std::vector<std::shared_ptr<const TShapedText>> BottomTexts, LeftTexts;
+        std::shared_ptr<const TShapedText> TitleText;
+    };
+
+    // Everything the layout is computed from. The fonts and the title are fixed when the
+    // chart is made; the font database's changes are counted instead.
+    struct LayoutKey {
+        AxisRange Bottom, Left;   // as displayed: an automatic axis takes the series' extent
+        AxisRange Top, Right;
+        double BottomIncrement = 0, LeftIncrement = 0;
+        QSize Size;
+        NumberSeparators Separators;
+        bool PlotKept = false;    // a scroll keeps the rectangle it started with
+        QRectF KeptPlot;
+        quint64 FontGeneration = 0;
+        bool operator==(const LayoutKey &other) const;
     };
 
     AxisRange DisplayedRange(const TAxis &axis) const;
-    Layout ComputeLayout() const;
+    LayoutKey CurrentLayoutKey() const;
+    // The layout for the chart as it stands, computed only when its key has changed.
+    const Layout &CurrentLayout() const;
+    Layout ComputeLayout(const LayoutKey &key) const;
     bool DragStartsAt(const Layout &layout, const QPointF &point) const;
     void SaveViewIfUnsaved();
     void ApplyZoom(const Layout &layout, const QPointF &from, const QPointF &to);
@@ -160,7 +188,7 @@ private:
 
     void DrawFrame(QPainter &painter, const Layout &layout, double devicePixelRatio) const;
     void DrawLabels(QPainter &painter, const Layout &layout) const;
-    void DrawTitle(QPainter &painter) const;
+    void DrawTitle(QPainter &painter, const Layout &layout) const;
     void DrawSeries(QPainter &painter, const Layout &layout, double devicePixelRatio) const;
     void DrawRubberBand(QPainter &painter, double devicePixelRatio) const;
 
@@ -175,4 +203,8 @@ private:
     bool repaintPending_ = false;
     ChartMouseState mouse_;
     std::optional<std::array<TAxisView, 4>> saved_;
+    mutable std::optional<LayoutKey> layoutKey_;
+    mutable Layout layout_;
+    mutable qint64 layoutComputations_ = 0;
+    quint64 fontGeneration_ = 0;
 };

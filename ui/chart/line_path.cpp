@@ -499,6 +499,10 @@ void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylin
     // down many times, and painting its pixels once is most of the saving. A lone vertex is
     // a line of no length and adds nothing.
     QList<QLineF> segments;
+    qsizetype vertices = 0;
+    for (const QPolygonF &piece : devicePolylines)
+        vertices += piece.size();
+    segments.reserve(vertices);   // at most one segment a vertex: no regrowth while they are made
     for (const QPolygonF &piece : devicePolylines) {
         qsizetype i = 0;
         while (i + 1 < piece.size()) {
