@@ -26,7 +26,6 @@ type_into() {
 }
 
 x11_start
-export LC_ALL=C.UTF-8
 
 "$sinplot" >"$work/out.log" 2>&1 &
 app_pid=$!
