@@ -30,11 +30,14 @@ grep -v 'not measured' "$work/rows.txt" | awk -v runs="$runs" '
         ratio = ""
         if (match(rest, /^ +-?[0-9.]+ [A-Za-z]+ +-?[0-9.]+ [A-Za-z]+ +-?[0-9.]+/)) ratio = f[6]
         outcome = f[n]
-        if (!(what in order)) { order[what] = ++rows; names[rows] = what; units[what] = unit }
+        # a figure with a goal names it ("<= 17 B") before its outcome
+        goal = ""
+        if (match(rest, /(no peak \()?<=.*[^ ] +(met|MISSED)$/)) { goal = substr(rest, RSTART, RLENGTH); sub(/ +(met|MISSED)$/, "", goal) }
+        if (!(what in order)) { order[what] = ++rows; names[rows] = what; units[what] = unit; goals_text[what] = goal }
         values[what] = values[what] " " value
         if (ratio != "") ratios[what] = ratios[what] " " ratio
-        if (outcome == "met") met[what]++
-        if (outcome == "met" || outcome == "MISSED") goals[what]++
+        if (goal != "" && outcome == "met") met[what]++
+        if (goal != "") goals[what]++
     }
     function stats(list,   v, n, i, j, t) {
         n = split(list, v, " ")
@@ -43,10 +46,10 @@ grep -v 'not measured' "$work/rows.txt" | awk -v runs="$runs" '
         return sprintf("%.3f (%.3f-%.3f)", (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2, v[1], v[n])
     }
     END {
-        printf "%-58s %-30s %-24s %s\n", "figure (median of " runs " runs, range)", "measured", "ratio", "goal met"
+        printf "%-58s %-30s %-24s %-22s %s\n", "figure (median of " runs " runs, range)", "measured", "ratio", "goal", "met in"
         for (r = 1; r <= rows; r++) {
             w = names[r]
-            printf "%-58s %-30s %-24s %s\n", w, stats(values[w]) " " units[w], stats(ratios[w]),
-                   (w in goals) ? sprintf("%d of %d", met[w] + 0, goals[w]) : ""
+            printf "%-58s %-30s %-24s %-22s %s\n", w, stats(values[w]) " " units[w], stats(ratios[w]), goals_text[w],
+                   (w in goals) ? sprintf("%d of %d runs", met[w] + 0, goals[w]) : ""
         }
     }'
