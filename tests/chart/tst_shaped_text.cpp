@@ -51,6 +51,15 @@ void tst_ShapedText::drawsAsDrawText_data()
 
     // only the glyphs near the image are drawn: those that show must be the same
     QTest::newRow("309 digits off both sides")       << QStringLiteral("-1,000").repeated(60) << QRectF(-240.3, 8.2, 600, 12) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << false;
+    // the grouping of each locale, and a kerned text whose pieces would not keep their places
+    const auto grouped = [](char16_t separator) {
+        return QStringLiteral("-1") + (QChar(separator) + QStringLiteral("797")).repeated(102) + QStringLiteral(",5");
+    };
+    QTest::newRow("grouped by no-break spaces")      << grouped(u'\u00a0') << QRectF(-200, 14.3, 300, 12) << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter) << false;
+    QTest::newRow("grouped by narrow no-break spaces") << grouped(u'\u202f') << QRectF(-200.3, 14, 300, 12) << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter) << false;
+    QTest::newRow("grouped by apostrophes")          << grouped(u'\u2019') << QRectF(-240.7, 8.2, 600, 12) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << false;
+    QTest::newRow("kerned pairs off both sides")     << QStringLiteral("AVTAWAY.").repeated(60) << QRectF(-240.3, 8.2, 600, 12) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << false;
+    QTest::newRow("italic, off both sides")          << QStringLiteral("Y=Sin(x)").repeated(50) << QRectF(-240.3, 4, 600, 15) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << true;
     QTest::newRow("wholly outside the image")        << QStringLiteral("1,5") << QRectF(-240, 60, 600, 12) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << false;
 
     // an italic text, whose glyphs lean past its advance

@@ -88,13 +88,19 @@ bool SameRange(const AxisRange &a, const AxisRange &b)
     return SameBits(a.Minimum, b.Minimum) && SameBits(a.Maximum, b.Maximum);
 }
 
+// A scroll along one axis leaves the other's labels as they were: their shaped texts are kept.
 std::vector<std::shared_ptr<const TShapedText>> ShapedTexts(const QList<TChart::AxisLabel> &labels,
-                                                           const QFont &font, double roomWidth)
+                                                           const QFont &font, double roomWidth,
+                                                           const std::vector<std::shared_ptr<const TShapedText>> &earlier)
 {
     std::vector<std::shared_ptr<const TShapedText>> texts;
     texts.reserve(std::size_t(labels.size()));
-    for (const TChart::AxisLabel &label : labels)
-        texts.push_back(std::make_shared<const TShapedText>(label.Text, font, roomWidth));
+    for (const TChart::AxisLabel &label : labels) {
+        const auto kept = std::find_if(earlier.begin(), earlier.end(), [&](const auto &text) {
+            return text->MadeOf(label.Text, font, roomWidth);
+        });
+        texts.push_back(kept != earlier.end() ? *kept : std::make_shared<const TShapedText>(label.Text, font, roomWidth));
+    }
     return texts;
 }
 
@@ -361,8 +367,12 @@ TChart::Layout TChart::ComputeLayout(const LayoutKey &key) const
                                      size.width(), key.Separators);
 
     const double room = LabelRoom(size);
-    layout.BottomTexts = ShapedTexts(layout.BottomLabels, labelFont_, 2 * room);
-    layout.LeftTexts = ShapedTexts(layout.LeftLabels, labelFont_, room);
+    // texts shaped before the font database changed may have been shaped with another font
+    const bool keep = layoutKey_ && layoutKey_->FontGeneration == key.FontGeneration;
+    const Layout none;
+    const Layout &earlier = keep ? layout_ : none;
+    layout.BottomTexts = ShapedTexts(layout.BottomLabels, labelFont_, 2 * room, earlier.BottomTexts);
+    layout.LeftTexts = ShapedTexts(layout.LeftLabels, labelFont_, room, earlier.LeftTexts);
     if (!title_.isEmpty())
         layout.TitleText = std::make_shared<const TShapedText>(title_, titleFont_, size.width());
     return layout;
@@ -525,17 +535,17 @@ void TChart::paintEvent(QPaintEvent *)
     const double scale = painter.deviceTransform().m11();
     const double ratio = scale > 0 ? scale : devicePixelRatioF();
     const Layout &layout = CurrentLayout();
-    painter.fillRect(rect(), ChartColoursFor(palette()).Background);
-    DrawFrame(painter, layout, ratio);
-    DrawLabels(painter, layout);
-    DrawTitle(painter, layout);
+    const ChartColours colours = ChartColoursFor(palette());
+    painter.fillRect(rect(), colours.Background);
+    DrawFrame(painter, layout, colours, ratio);
+    DrawLabels(painter, layout, colours);
+    DrawTitle(painter, layout, colours);
     DrawSeries(painter, layout, ratio);
-    DrawRubberBand(painter, ratio);
+    DrawRubberBand(painter, colours, ratio);
 }
 
-void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) const
+void TChart::DrawFrame(QPainter &painter, const Layout &layout, const ChartColours &colours, double ratio) const
 {
-    const ChartColours colours = ChartColoursFor(palette());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QRectF &plot = layout.Plot;
@@ -591,11 +601,11 @@ void TChart::DrawFrame(QPainter &painter, const Layout &layout, double ratio) co
     painter.restore();
 }
 
-void TChart::DrawLabels(QPainter &painter, const Layout &layout) const
+void TChart::DrawLabels(QPainter &painter, const Layout &layout, const ChartColours &colours) const
 {
     painter.save();
     painter.setFont(labelFont_);
-    painter.setPen(ChartColoursFor(palette()).Labels);
+    painter.setPen(colours.Labels);
     const QRectF &plot = layout.Plot;
     const double height = layout.Metrics.LabelHeight;
     const double room = LabelRoom(size());
@@ -615,13 +625,13 @@ void TChart::DrawLabels(QPainter &painter, const Layout &layout) const
     painter.restore();
 }
 
-void TChart::DrawTitle(QPainter &painter, const Layout &layout) const
+void TChart::DrawTitle(QPainter &painter, const Layout &layout, const ChartColours &colours) const
 {
     if (!layout.TitleText)
         return;
     painter.save();
     painter.setFont(titleFont_);
-    painter.setPen(ChartColoursFor(palette()).Title);
+    painter.setPen(colours.Title);
     layout.TitleText->Draw(painter, QRectF(0, ChartOuterMargin, width(), layout.Metrics.TitleHeight),
                            Qt::AlignHCenter | Qt::AlignTop, QRectF(rect()));
     painter.restore();
@@ -635,11 +645,10 @@ void TChart::DrawSeries(QPainter &painter, const Layout &layout, double ratio) c
     }
 }
 
-void TChart::DrawRubberBand(QPainter &painter, double ratio) const
+void TChart::DrawRubberBand(QPainter &painter, const ChartColours &colours, double ratio) const
 {
     if (mouse_.State != ChartMouseState::Kind::Zooming)
         return;
-    const ChartColours colours = ChartColoursFor(palette());
     const ZoomOutcome outcome = ZoomReleaseOutcome(mouse_.Press, mouse_.Current, saved_.has_value());
     const QRectF band = QRectF(mouse_.Press, mouse_.Current).normalized();
     const QRectF snapped(QPointF(SnapToDevicePixel(band.left(), ratio), SnapToDevicePixel(band.top(), ratio)),

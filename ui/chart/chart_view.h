@@ -18,6 +18,7 @@
 
 class QPainter;
 class TShapedText;
+struct ChartColours;
 class TChart;
 
 // An axis's range and its automatic switches: what an undo of a zoom or scroll returns to.
@@ -186,11 +187,12 @@ private:
                              AxisRange (*rangeOf)(const AxisMap &, double, double));
     void UndoZoom();
 
-    void DrawFrame(QPainter &painter, const Layout &layout, double devicePixelRatio) const;
-    void DrawLabels(QPainter &painter, const Layout &layout) const;
-    void DrawTitle(QPainter &painter, const Layout &layout) const;
+    // the colours are worked out once a paint, from the palette's contrasts
+    void DrawFrame(QPainter &painter, const Layout &layout, const ChartColours &colours, double devicePixelRatio) const;
+    void DrawLabels(QPainter &painter, const Layout &layout, const ChartColours &colours) const;
+    void DrawTitle(QPainter &painter, const Layout &layout, const ChartColours &colours) const;
     void DrawSeries(QPainter &painter, const Layout &layout, double devicePixelRatio) const;
-    void DrawRubberBand(QPainter &painter, double devicePixelRatio) const;
+    void DrawRubberBand(QPainter &painter, const ChartColours &colours, double devicePixelRatio) const;
 
     QString title_;
     QFont titleFont_;

@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <Qt>
 
+#include <memory>
+
 class QPainter;
 class QRectF;
 
@@ -14,12 +16,29 @@ class TShapedText {
 public:
     // The text shaped and set on one line as drawText sets it in a rectangle of the given width.
     TShapedText(const QString &text, const QFont &font, double roomWidth);
+    ~TShapedText();
+
+    // Whether it was made of these, so that a new layout can keep it.
+    bool MadeOf(const QString &text, const QFont &font, double roomWidth) const;
 
     // Draws it as drawText(room, alignment, text) would, with the painter's pen: the same
     // pixels at any scale. Horizontal alignment left, right or centred, vertical top or
-    // centred. A text that lies wholly off `visible` is not drawn.
+    // centred. A text that lies wholly off `visible` is not drawn; of a text far longer than
+    // `visible`, only the characters near it are.
     void Draw(QPainter &painter, const QRectF &room, Qt::Alignment alignment, const QRectF &visible) const;
 
 private:
+    struct TPiece;
+
+    // The characters from `left` to `right` (x from the text's start) with their own layout,
+    // or null when such a piece would not place its glyphs exactly where the whole text does.
+    const TPiece *PieceBetween(double left, double right) const;
+
     QTextLayout layout_;
+    double roomWidth_ = 0;
+    // Made at the first draw that needs them and kept while the text is: the whole text on an
+    // unbounded line, where each character's x can be read, and the piece last drawn.
+    mutable std::unique_ptr<QTextLayout> unbounded_;
+    mutable std::unique_ptr<TPiece> piece_;
+    mutable double inkReach_ = 0;
 };
