@@ -257,16 +257,18 @@ void tst_LineRaster::drawsEnginePixels_data()
     QTest::addColumn<QImage::Format>("format");
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QColor>("colour");
-    QTest::addColumn<QPainterPath>("clip");
+    QTest::addColumn<QVariant>("clip");  // a path, a rectangle or a region
     QTest::addColumn<unsigned>("seed");
 
-    const QPainterPath none;
-    QPainterPath rect;
-    rect.addRect(31, 17, 190, 143);
+    const QVariant none;
+    const QVariant rect = QRect(31, 17, 190, 143);
+    QPainterPath rectPath;
+    rectPath.addRect(31, 17, 190, 143);
     QPainterPath fractional;
     fractional.addRect(30.5, 17.25, 190, 143.5);
     QPainterPath ellipse;
     ellipse.addEllipse(20, 10, 230, 180);
+    const QRegion twoRects = QRegion(10, 10, 100, 90) + QRegion(120, 40, 100, 120);
     const QColor red = Qt::red;
 
     QTest::newRow("RGB32") << QImage::Format_RGB32 << 1.0 << red << none << 1u;
@@ -275,10 +277,14 @@ void tst_LineRaster::drawsEnginePixels_data()
     QTest::newRow("RGB32, ratio 2") << QImage::Format_RGB32 << 2.0 << red << none << 4u;
     QTest::newRow("RGB32, ratio 1.5") << QImage::Format_RGB32 << 1.5 << red << none << 5u;
     QTest::newRow("clip rectangle") << QImage::Format_RGB32 << 1.0 << red << rect << 6u;
+    QTest::newRow("clip rectangle as a path") << QImage::Format_RGB32 << 1.0 << red << QVariant::fromValue(rectPath) << 14u;
+    QTest::newRow("clip region of one rectangle") << QImage::Format_ARGB32 << 1.0 << red
+                                                  << QVariant::fromValue(QRegion(12, 30, 200, 100)) << 15u;
     QTest::newRow("clip rectangle, ratio 2") << QImage::Format_ARGB32_Premultiplied << 2.0 << red << rect << 7u;
     // the engine's own drawing
-    QTest::newRow("clip rectangle off the pixels") << QImage::Format_RGB32 << 1.0 << red << fractional << 8u;
-    QTest::newRow("clip ellipse") << QImage::Format_RGB32 << 1.0 << red << ellipse << 9u;
+    QTest::newRow("clip rectangle off the pixels") << QImage::Format_RGB32 << 1.0 << red << QVariant::fromValue(fractional) << 8u;
+    QTest::newRow("clip ellipse") << QImage::Format_RGB32 << 1.0 << red << QVariant::fromValue(ellipse) << 9u;
+    QTest::newRow("clip region of two rectangles") << QImage::Format_RGB32 << 1.0 << red << QVariant::fromValue(twoRects) << 16u;
     QTest::newRow("RGB16") << QImage::Format_RGB16 << 1.0 << red << rect << 10u;
     QTest::newRow("RGBA8888") << QImage::Format_RGBA8888 << 1.0 << red << none << 11u;
     QTest::newRow("translucent colour") << QImage::Format_RGB32 << 1.0 << QColor(255, 0, 0, 128) << none << 12u;
@@ -293,7 +299,7 @@ void tst_LineRaster::drawsEnginePixels()
     QFETCH(QImage::Format, format);
     QFETCH(double, ratio);
     QFETCH(QColor, colour);
-    QFETCH(QPainterPath, clip);
+    QFETCH(QVariant, clip);
     QFETCH(unsigned, seed);
 
     const QSize logical(271, 203);
@@ -303,8 +309,12 @@ void tst_LineRaster::drawsEnginePixels()
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::white);
         QPainter painter(&image);
-        if (!clip.isEmpty())
-            painter.setClipPath(clip);
+        if (clip.typeId() == QMetaType::QRect)
+            painter.setClipRect(clip.toRect());
+        else if (clip.typeId() == QMetaType::QRegion)
+            painter.setClipRegion(clip.value<QRegion>());
+        else if (clip.typeId() == qMetaTypeId<QPainterPath>())
+            painter.setClipPath(clip.value<QPainterPath>());
         // a transform left behind must not matter
         painter.translate(5, 9);
         if (ours)
