@@ -594,17 +594,34 @@ void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylin
     // one segment over their whole extent, which is drawn instead: a dense column goes up and
     // down many times, and painting its pixels once is most of the saving. A lone vertex is
     // a line of no length and adds nothing.
+    //
+    // Into a 32-bit image on a plain rectangle clip, segments between pixel centres that stay in
+    // the image are written directly: the engine's set-up and spans cost most of a repaint, and
+    // RasterizeLine lights the very pixels it would. The rest are left to the engine; the colour
+    // is opaque, so the order in which pixels are written does not matter.
+    const std::optional<DirectTarget> target = FindDirectTarget(painter, colour);
     QList<QLineF> segments;
-    qsizetype vertices = 0;
-    for (const QPolygonF &piece : devicePolylines)
-        vertices += piece.size();
-    segments.reserve(vertices);   // at most one segment a vertex: no regrowth while they are made
+    if (!target) {
+        qsizetype vertices = 0;
+        for (const QPolygonF &piece : devicePolylines)
+            vertices += piece.size();
+        segments.reserve(vertices);   // at most one segment a vertex: no regrowth while they are made
+    }
+    auto draw = [&](const QLineF &segment) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (target && CentredPixel(segment.x1(), target->OffsetX, x0) && CentredPixel(segment.y1(), target->OffsetY, y0)
+            && CentredPixel(segment.x2(), target->OffsetX, x1) && CentredPixel(segment.y2(), target->OffsetY, y1)
+            && target->Image.contains(x0, y0) && target->Image.contains(x1, y1) && (x0 != x1 || y0 != y1))
+            RasterizeLine(target->Pixels, target->Stride, target->Clip, x0, y0, x1, y1, target->Pixel);
+        else
+            segments.append(segment);
+    };
     for (const QPolygonF &piece : devicePolylines) {
         qsizetype i = 0;
         while (i + 1 < piece.size()) {
             const double x = piece[i].x();
             if (piece[i + 1].x() != x) {
-                segments.append(QLineF(piece[i], piece[i + 1]));
+                draw(QLineF(piece[i], piece[i + 1]));
                 ++i;
                 continue;
             }
@@ -615,26 +632,9 @@ void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylin
                 low = std::min(low, piece[end].y());
                 high = std::max(high, piece[end].y());
             }
-            segments.append(QLineF(x, low, x, high));
+            draw(QLineF(x, low, x, high));
             i = end - 1;
         }
-    }
-    // Into a 32-bit image on a plain rectangle clip, segments between pixel centres that stay in
-    // the image are written directly: the engine's set-up and spans cost most of a repaint, and
-    // RasterizeLine lights the very pixels it would. The rest are left to the engine; the colour
-    // is opaque, so the order in which pixels are written does not matter.
-    if (const std::optional<DirectTarget> target = FindDirectTarget(painter, colour)) {
-        QList<QLineF> rest;
-        for (const QLineF &segment : std::as_const(segments)) {
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            if (CentredPixel(segment.x1(), target->OffsetX, x0) && CentredPixel(segment.y1(), target->OffsetY, y0)
-                && CentredPixel(segment.x2(), target->OffsetX, x1) && CentredPixel(segment.y2(), target->OffsetY, y1)
-                && target->Image.contains(x0, y0) && target->Image.contains(x1, y1) && (x0 != x1 || y0 != y1))
-                RasterizeLine(target->Pixels, target->Stride, target->Clip, x0, y0, x1, y1, target->Pixel);
-            else
-                rest.append(segment);
-        }
-        segments = std::move(rest);
     }
     if (!segments.isEmpty())
         painter.drawLines(segments);
