@@ -1,10 +1,15 @@
 // The series' line as drawn: the range chosen, columns thinned through the block index, clipping.
 #include "line_path.h"
 
+#include "line_raster.h"
 #include "line_series.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 
 #include <QLineF>
 #include <QList>
@@ -14,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -386,6 +392,96 @@ double DeviceMapper::ColumnBound(double column, double left, double right) const
     return FromOrderedKey(high);
 }
 
+// Where the segments may be written straight into the image the painter draws on: the pixels
+// there, their row length, the offset from the path's device pixels to the image's, the clip
+// and the pixel value. Only for the one case whose pixels RasterizeLine is known to match.
+struct DirectTarget {
+    std::uint32_t *Pixels = nullptr;
+    std::ptrdiff_t Stride = 0;
+    int OffsetX = 0;
+    int OffsetY = 0;
+    QRect Image;
+    QRect Clip;
+    std::uint32_t Pixel = 0;
+};
+
+bool IsWholeInt(double value) { return std::floor(value) == value && std::abs(value) < (1 << 24); }
+
+// A clip path that is one rectangle on whole pixels, as a rectangle clip gives.
+std::optional<QRect> PixelRect(const QPainterPath &path)
+{
+    const QRectF bounds = path.boundingRect();
+    if (path.elementCount() < 4 || path.elementCount() > 5 || !IsWholeInt(bounds.left()) || !IsWholeInt(bounds.top())
+        || !IsWholeInt(bounds.right()) || !IsWholeInt(bounds.bottom()))
+        return std::nullopt;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement)
+            || (e.x != bounds.left() && e.x != bounds.right()) || (e.y != bounds.top() && e.y != bounds.bottom()))
+            return std::nullopt;
+    }
+    return QRect(QPoint(int(bounds.left()), int(bounds.top())), QPoint(int(bounds.right()) - 1, int(bounds.bottom()) - 1));
+}
+
+// The painter's state is that of DrawLinePath: its pen set, the transform to device pixels.
+std::optional<DirectTarget> FindDirectTarget(const QPainter &painter, const QColor &colour)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return std::nullopt;
+    auto *image = static_cast<QImage *>(engine->paintDevice());
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+         && format != QImage::Format_ARGB32_Premultiplied)
+        || !image->isDetached() || image->isNull())
+        return std::nullopt;
+    // opaque, and exactly an 8-bit colour, so that the engine stores this very value
+    const QRgb rgb = colour.rgba();
+    if (!colour.isValid() || qAlpha(rgb) != 255 || colour.rgba64() != QRgba64::fromArgb32(rgb))
+        return std::nullopt;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return std::nullopt;
+    // device pixels of the path to the image's: a whole-pixel shift, as a widget's redirection
+    // into its window's backing store gives, and nothing else
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.m11() != 1 || device.m22() != 1
+        || !IsWholeInt(device.dx()) || !IsWholeInt(device.dy()))
+        return std::nullopt;
+
+    DirectTarget target;
+    target.OffsetX = int(device.dx());
+    target.OffsetY = int(device.dy());
+    target.Image = image->rect();
+    target.Clip = target.Image;
+    if (painter.hasClipping()) {
+        const std::optional<QRect> clip = PixelRect(painter.clipPath());
+        if (!clip)
+            return std::nullopt;
+        target.Clip &= clip->translated(target.OffsetX, target.OffsetY);
+    }
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return std::nullopt;
+        target.Clip &= system.boundingRect();
+    }
+    target.Pixels = reinterpret_cast<std::uint32_t *>(image->bits());
+    target.Stride = image->bytesPerLine() / 4;
+    target.Pixel = rgb;
+    return target;
+}
+
+// The device pixel whose centre a path coordinate is, when it is one.
+bool CentredPixel(double coordinate, int offset, int &pixel)
+{
+    const double p = coordinate - 0.5;
+    if (!IsWholeInt(p))
+        return false;
+    pixel = int(p) + offset;
+    return true;
+}
+
 } // namespace
 
 std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
@@ -498,17 +594,34 @@ void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylin
     // one segment over their whole extent, which is drawn instead: a dense column goes up and
     // down many times, and painting its pixels once is most of the saving. A lone vertex is
     // a line of no length and adds nothing.
+    //
+    // Into a 32-bit image on a plain rectangle clip, segments between pixel centres that stay in
+    // the image are written directly: the engine's set-up and spans cost most of a repaint, and
+    // RasterizeLine lights the very pixels it would. The rest are left to the engine; the colour
+    // is opaque, so the order in which pixels are written does not matter.
+    const std::optional<DirectTarget> target = FindDirectTarget(painter, colour);
     QList<QLineF> segments;
-    qsizetype vertices = 0;
-    for (const QPolygonF &piece : devicePolylines)
-        vertices += piece.size();
-    segments.reserve(vertices);   // at most one segment a vertex: no regrowth while they are made
+    if (!target) {
+        qsizetype vertices = 0;
+        for (const QPolygonF &piece : devicePolylines)
+            vertices += piece.size();
+        segments.reserve(vertices);   // at most one segment a vertex: no regrowth while they are made
+    }
+    auto draw = [&](const QLineF &segment) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (target && CentredPixel(segment.x1(), target->OffsetX, x0) && CentredPixel(segment.y1(), target->OffsetY, y0)
+            && CentredPixel(segment.x2(), target->OffsetX, x1) && CentredPixel(segment.y2(), target->OffsetY, y1)
+            && target->Image.contains(x0, y0) && target->Image.contains(x1, y1) && (x0 != x1 || y0 != y1))
+            RasterizeLine(target->Pixels, target->Stride, target->Clip, x0, y0, x1, y1, target->Pixel);
+        else
+            segments.append(segment);
+    };
     for (const QPolygonF &piece : devicePolylines) {
         qsizetype i = 0;
         while (i + 1 < piece.size()) {
             const double x = piece[i].x();
             if (piece[i + 1].x() != x) {
-                segments.append(QLineF(piece[i], piece[i + 1]));
+                draw(QLineF(piece[i], piece[i + 1]));
                 ++i;
                 continue;
             }
@@ -519,10 +632,11 @@ void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylin
                 low = std::min(low, piece[end].y());
                 high = std::max(high, piece[end].y());
             }
-            segments.append(QLineF(x, low, x, high));
+            draw(QLineF(x, low, x, high));
             i = end - 1;
         }
     }
-    painter.drawLines(segments);
+    if (!segments.isEmpty())
+        painter.drawLines(segments);
     painter.restore();
 }
