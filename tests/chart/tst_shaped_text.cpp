@@ -77,23 +77,46 @@ void tst_ShapedText::drawsAsDrawText()
     const QFont font = LabelFont(italic);
     const TShapedText shaped(text, font, room.width());
 
+    // Each place is drawn four times: first, then again on the same pixels (which may write
+    // the pixels the first draw left), then on other pixels and in another colour (which must not).
+    struct Pass {
+        const char *What;
+        bool Striped;
+        QColor Pen;
+    };
+    const Pass passes[] = {{"first", false, Qt::black}, {"again", false, Qt::black},
+                           {"over other pixels", true, Qt::black}, {"in another colour", false, Qt::darkRed}};
+    const auto background = [](double ratio, bool striped) {
+        QImage image = Blank(ratio);
+        if (striped) {
+            QPainter painter(&image);
+            for (int x = 0; x < 120; x += 6)
+                painter.fillRect(QRectF(x, 0, 3, 40), QColor(200, 220, 255));
+        }
+        return image;
+    };
+
     // and moved by fractions of a pixel, which the glyphs' placement must round alike
     for (const double ratio : {1.0, 1.25, 1.5, 2.0})
-    for (const double shift : {0.0, 0.1, 0.37, 0.5, 0.77, 0.99}) {
+    for (const double shift : {0.0, 0.1, 0.37, 0.5, 0.77, 0.99})
+    for (const Pass &pass : passes) {
         const QRectF at = room.translated(shift, shift / 2);
-        QImage expected = Blank(ratio);
-        QImage drawn = Blank(ratio);
+        QImage expected = background(ratio, pass.Striped);
+        QImage drawn = background(ratio, pass.Striped);
         {
             QPainter painter(&expected);
             painter.setFont(font);
+            painter.setPen(pass.Pen);
             painter.drawText(at, int(alignment), text);
         }
         {
             QPainter painter(&drawn);
             painter.setFont(font);
+            painter.setPen(pass.Pen);
             shaped.Draw(painter, at, alignment, QRectF(QPointF(0, 0), QSizeF(expected.deviceIndependentSize())));
         }
-        QVERIFY2(drawn == expected, qPrintable(QStringLiteral("pixel ratio %1, moved by %2").arg(ratio).arg(shift)));
+        QVERIFY2(drawn == expected,
+                 qPrintable(QStringLiteral("pixel ratio %1, moved by %2, %3").arg(ratio).arg(shift).arg(pass.What)));
     }
 }
 

@@ -3,10 +3,15 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -51,7 +56,78 @@ Glyphs GlyphsBetween(const QTextLayout &layout, double from, double to)
     return glyphs;
 }
 
+// The image the painter writes into with nothing between that could make a pixel depend on
+// more than the glyphs and the pixel before: the raster engine on an image of whole bytes a
+// pixel, no clip but the system's single rectangle, source-over at full opacity, a solid pen.
+// Sets `clip` to the pixels the engine may write.
+QImage *DirectImage(QPainter &painter, QRect &clip)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(engine->paintDevice());
+    if (image->isNull() || !image->isDetached() || image->depth() % 8 != 0)
+        return nullptr;
+    if (painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.opacity() != 1.0 || painter.pen().brush().style() != Qt::SolidPattern)
+        return nullptr;
+    clip = image->rect();
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return nullptr;
+        clip &= system.boundingRect();
+    }
+    return image;
+}
+
+QByteArray ReadBox(const QImage &image, const QRect &box)
+{
+    const qsizetype pixel = image.depth() / 8;
+    const qsizetype row = box.width() * pixel;
+    QByteArray bytes(row * box.height(), Qt::Uninitialized);
+    for (int y = 0; y < box.height(); ++y)
+        std::memcpy(bytes.data() + y * row, image.constScanLine(box.top() + y) + box.left() * pixel, std::size_t(row));
+    return bytes;
+}
+
+bool BoxHolds(const QImage &image, const QRect &box, const QByteArray &bytes)
+{
+    const qsizetype pixel = image.depth() / 8;
+    const qsizetype row = box.width() * pixel;
+    if (bytes.size() != row * box.height())
+        return false;
+    for (int y = 0; y < box.height(); ++y)
+        if (std::memcmp(bytes.constData() + y * row, image.constScanLine(box.top() + y) + box.left() * pixel,
+                        std::size_t(row)) != 0)
+            return false;
+    return true;
+}
+
+void WriteBox(QImage &image, const QRect &box, const QByteArray &bytes)
+{
+    const qsizetype pixel = image.depth() / 8;
+    const qsizetype row = box.width() * pixel;
+    uchar *const bits = image.bits();
+    for (int y = 0; y < box.height(); ++y)
+        std::memcpy(bits + (box.top() + y) * image.bytesPerLine() + box.left() * pixel, bytes.constData() + y * row,
+                    std::size_t(row));
+}
+
 } // namespace
+
+struct TShapedText::TPixels {
+    const QTextLayout *Layout = nullptr;
+    QPointF At;
+    QTransform Transform;
+    QPen Pen;
+    QPainter::RenderHints Hints;
+    QImage::Format Format = QImage::Format_Invalid;
+    QRect Clip;
+    QRect Box;   // every pixel the draw may change
+    QByteArray Before, After;   // the box's pixels before the draw and after it
+};
 
 struct TShapedText::TPiece {
     double Left = 0, Right = 0;   // what it was found for
@@ -105,6 +181,8 @@ const TShapedText::TPiece *TShapedText::PieceBetween(double left, double right) 
         return piece_->Layout ? piece_.get() : nullptr;
     }
 
+    // the pixels kept of the piece's draw go with it
+    pixels_.reset();
     piece_ = std::make_unique<TPiece>();
     piece_->Left = left;
     piece_->Right = right;
@@ -154,9 +232,57 @@ void TShapedText::Draw(QPainter &painter, const QRectF &room, Qt::Alignment alig
     // are then the same sums of the same numbers as in the whole text, so the same pixels.
     if (extent.left() < reach.left() || extent.right() > reach.right()) {
         if (const TPiece *piece = PieceBetween(visible.left() - origin.x(), visible.right() - origin.x())) {
-            piece->Layout->draw(&painter, QPointF(origin.x() + piece->X, origin.y()));
+            DrawRemembered(painter, *piece->Layout, QPointF(origin.x() + piece->X, origin.y()));
             return;
         }
     }
-    layout_.draw(&painter, origin);
+    DrawRemembered(painter, layout_, origin);
+}
+
+void TShapedText::DrawRemembered(QPainter &painter, const QTextLayout &layout, const QPointF &at) const
+{
+    QRect clip;
+    QImage *const image = DirectImage(painter, clip);
+    const QTransform transform = painter.deviceTransform();
+    if (!image || transform.type() > QTransform::TxScale) {
+        layout.draw(&painter, at);
+        return;
+    }
+    // The same glyphs drawn the same way onto the same pixels give the same pixels again.
+    TPixels *const kept = pixels_.get();
+    if (kept && kept->Layout == &layout && kept->At == at && kept->Transform == transform && kept->Clip == clip
+        && kept->Format == image->format() && kept->Hints == painter.renderHints() && kept->Pen == painter.pen()
+        && BoxHolds(*image, kept->Box, kept->Before)) {
+        WriteBox(*image, kept->Box, kept->After);
+        return;
+    }
+    // Every pixel the glyphs' ink may reach: their outlines' bounds, and two pixels more for
+    // hinting and the shading of their edges.
+    QRectF ink;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i)
+            ink |= font.boundingRect(indexes[i]).translated(positions[i]);
+    }
+    const QRect box = transform.mapRect(ink.translated(at).adjusted(-2, -2, 2, 2)).toAlignedRect().adjusted(-2, -2, 2, 2)
+                      & clip;
+    if (box.isEmpty()) {
+        layout.draw(&painter, at);
+        return;
+    }
+    auto pixels = std::make_unique<TPixels>();
+    pixels->Clip = clip;
+    pixels->Layout = &layout;
+    pixels->At = at;
+    pixels->Transform = transform;
+    pixels->Pen = painter.pen();
+    pixels->Hints = painter.renderHints();
+    pixels->Format = image->format();
+    pixels->Box = box;
+    pixels->Before = ReadBox(*image, box);
+    layout.draw(&painter, at);
+    pixels->After = ReadBox(*image, box);
+    pixels_ = std::move(pixels);
 }
