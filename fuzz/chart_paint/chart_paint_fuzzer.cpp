@@ -173,5 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     chart.render(&image);
+    // painted again, the chart reuses what it kept of the first paint (the layout, the labels'
+    // pixels): the picture must be the same
+    QImage again(image.size(), image.format());
+    again.setDevicePixelRatio(ratio);
+    again.fill(Qt::white);
+    chart.render(&again);
+    if (again != image) {
+        std::fprintf(stderr, "a second paint of the same chart gave other pixels\n");
+        std::abort();
+    }
     return 0;
 }
