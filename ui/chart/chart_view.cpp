@@ -88,19 +88,26 @@ bool SameRange(const AxisRange &a, const AxisRange &b)
     return SameBits(a.Minimum, b.Minimum) && SameBits(a.Maximum, b.Maximum);
 }
 
-// A scroll along one axis leaves the other's labels as they were: their shaped texts are kept.
-std::vector<std::shared_ptr<const TShapedText>> ShapedTexts(const QList<TChart::AxisLabel> &labels,
-                                                           const QFont &font, double roomWidth,
-                                                           const std::vector<std::shared_ptr<const TShapedText>> &earlier)
+using ShapedTextList = std::vector<std::shared_ptr<const TShapedText>>;
+
+// The text as shaped for an earlier layout, when one of those was made of the same, else shaped
+// afresh: a scroll along one axis leaves the other's labels and the title as they were.
+std::shared_ptr<const TShapedText> Shaped(const QString &text, const QFont &font, double roomWidth,
+                                          const ShapedTextList &earlier)
 {
-    std::vector<std::shared_ptr<const TShapedText>> texts;
+    const auto kept = std::find_if(earlier.begin(), earlier.end(), [&](const auto &shaped) {
+        return shaped && shaped->MadeOf(text, font, roomWidth);
+    });
+    return kept != earlier.end() ? *kept : std::make_shared<const TShapedText>(text, font, roomWidth);
+}
+
+ShapedTextList ShapedTexts(const QList<TChart::AxisLabel> &labels, const QFont &font, double roomWidth,
+                           const ShapedTextList &earlier)
+{
+    ShapedTextList texts;
     texts.reserve(std::size_t(labels.size()));
-    for (const TChart::AxisLabel &label : labels) {
-        const auto kept = std::find_if(earlier.begin(), earlier.end(), [&](const auto &text) {
-            return text->MadeOf(label.Text, font, roomWidth);
-        });
-        texts.push_back(kept != earlier.end() ? *kept : std::make_shared<const TShapedText>(label.Text, font, roomWidth));
-    }
+    for (const TChart::AxisLabel &label : labels)
+        texts.push_back(Shaped(label.Text, font, roomWidth, earlier));
     return texts;
 }
 
@@ -374,7 +381,7 @@ TChart::Layout TChart::ComputeLayout(const LayoutKey &key) const
     layout.BottomTexts = ShapedTexts(layout.BottomLabels, labelFont_, 2 * room, earlier.BottomTexts);
     layout.LeftTexts = ShapedTexts(layout.LeftLabels, labelFont_, room, earlier.LeftTexts);
     if (!title_.isEmpty())
-        layout.TitleText = std::make_shared<const TShapedText>(title_, titleFont_, size.width());
+        layout.TitleText = Shaped(title_, titleFont_, size.width(), {earlier.TitleText});
     return layout;
 }
 

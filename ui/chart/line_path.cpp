@@ -1,15 +1,14 @@
 // The series' line as drawn: the range chosen, columns thinned through the block index, clipping.
 #include "line_path.h"
 
+#include "direct_image.h"
 #include "line_raster.h"
 #include "line_series.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QRegion>
 
 #include <QLineF>
 #include <QList>
@@ -426,21 +425,17 @@ std::optional<QRect> PixelRect(const QPainterPath &path)
 // The painter's state is that of DrawLinePath: its pen set, the transform to device pixels.
 std::optional<DirectTarget> FindDirectTarget(const QPainter &painter, const QColor &colour)
 {
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
+    DirectTarget target;
+    QImage *const image = DirectImage(painter, target.Clip);
+    if (!image)
         return std::nullopt;
-    auto *image = static_cast<QImage *>(engine->paintDevice());
     const QImage::Format format = image->format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
-         && format != QImage::Format_ARGB32_Premultiplied)
-        || !image->isDetached() || image->isNull())
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied)
         return std::nullopt;
     // opaque, and exactly an 8-bit colour, so that the engine stores this very value
     const QRgb rgb = colour.rgba();
     if (!colour.isValid() || qAlpha(rgb) != 255 || colour.rgba64() != QRgba64::fromArgb32(rgb))
-        return std::nullopt;
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
         return std::nullopt;
     // device pixels of the path to the image's: a whole-pixel shift, as a widget's redirection
     // into its window's backing store gives, and nothing else
@@ -449,22 +444,14 @@ std::optional<DirectTarget> FindDirectTarget(const QPainter &painter, const QCol
         || !IsWholeInt(device.dx()) || !IsWholeInt(device.dy()))
         return std::nullopt;
 
-    DirectTarget target;
     target.OffsetX = int(device.dx());
     target.OffsetY = int(device.dy());
     target.Image = image->rect();
-    target.Clip = target.Image;
     if (painter.hasClipping()) {
         const std::optional<QRect> clip = PixelRect(painter.clipPath());
         if (!clip)
             return std::nullopt;
         target.Clip &= clip->translated(target.OffsetX, target.OffsetY);
-    }
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty()) {
-        if (system.rectCount() != 1)
-            return std::nullopt;
-        target.Clip &= system.boundingRect();
     }
     target.Pixels = reinterpret_cast<std::uint32_t *>(image->bits());
     target.Stride = image->bytesPerLine() / 4;

@@ -194,9 +194,14 @@ bool TLineSeries::GoesOnInOrder(std::size_t position, const double *xs, std::siz
     return !below;
 }
 
+bool TLineSeries::HasRoomFor(std::size_t count) const
+{
+    return count <= x_.capacity() - x_.size() && count <= y_.capacity() - y_.size();
+}
+
 TLineSeries::TPointRoom TLineSeries::AppendRoom(std::size_t count)
 {
-    if (count == 0 || roomGiven_ != 0 || count > x_.capacity() - x_.size() || count > y_.capacity() - y_.size())
+    if (count == 0 || roomGiven_ != 0 || !HasRoomFor(count))
         return {};
     // Within the capacity neither resize allocates, and neither writes (see the allocator).
     x_.resize(x_.size() + count);
@@ -241,8 +246,7 @@ void TLineSeries::AppendBlock(const double *xs, const double *ys, std::size_t co
             return;
     } else if (count == 0) {
         return;
-    } else if (count <= x_.capacity() - x_.size() && count <= y_.capacity() - y_.size()
-               && GoesOnInOrder(x_.size(), xs, count)) {
+    } else if (HasRoomFor(count) && GoesOnInOrder(x_.size(), xs, count)) {
         x_.resize(x_.size() + count);
         y_.resize(y_.size() + count);
         std::memcpy(x_.data() + (x_.size() - count), xs, count * sizeof(double));

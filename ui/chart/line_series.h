@@ -108,6 +108,8 @@ signals:
 private:
     using PointArray = std::vector<double, THugePageAllocator<double>>;
 
+    // whether count more points fit in the reserved room of both arrays, with no allocation
+    bool HasRoomFor(std::size_t count) const;
     bool GoesOnInOrder(std::size_t position, const double *xs, std::size_t count) const;
     bool AppendRoomCompleted(std::size_t count);
     void AddPointSlow(double x, double y);

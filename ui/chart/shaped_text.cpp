@@ -1,13 +1,13 @@
 // One-line texts shaped once and drawn where QPainter::drawText would draw them.
 #include "shaped_text.h"
 
+#include "direct_image.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -56,68 +56,50 @@ Glyphs GlyphsBetween(const QTextLayout &layout, double from, double to)
     return glyphs;
 }
 
-// The image the painter writes into with nothing between that could make a pixel depend on
-// more than the glyphs and the pixel before: the raster engine on an image of whole bytes a
-// pixel, no clip but the system's single rectangle, source-over at full opacity, a solid pen.
-// Sets `clip` to the pixels the engine may write.
-QImage *DirectImage(QPainter &painter, QRect &clip)
-{
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
-        return nullptr;
-    auto *image = static_cast<QImage *>(engine->paintDevice());
-    if (image->isNull() || !image->isDetached() || image->depth() % 8 != 0)
-        return nullptr;
-    if (painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || painter.opacity() != 1.0 || painter.pen().brush().style() != Qt::SolidPattern)
-        return nullptr;
-    clip = image->rect();
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty()) {
-        if (system.rectCount() != 1)
-            return nullptr;
-        clip &= system.boundingRect();
+// The image's bytes of one row of a box in it.
+struct TBoxRows {
+    qsizetype Pixel;   // bytes a pixel
+    qsizetype Row;     // bytes a row of the box
+    TBoxRows(const QImage &image, const QRect &box) : Pixel(image.depth() / 8), Row(box.width() * Pixel) {}
+    qsizetype Offset(const QImage &image, const QRect &box, int y) const
+    {
+        return (box.top() + y) * image.bytesPerLine() + box.left() * Pixel;
     }
-    return image;
-}
+};
 
 QByteArray ReadBox(const QImage &image, const QRect &box)
 {
-    const qsizetype pixel = image.depth() / 8;
-    const qsizetype row = box.width() * pixel;
-    QByteArray bytes(row * box.height(), Qt::Uninitialized);
+    const TBoxRows rows(image, box);
+    QByteArray bytes(rows.Row * box.height(), Qt::Uninitialized);
     for (int y = 0; y < box.height(); ++y)
-        std::memcpy(bytes.data() + y * row, image.constScanLine(box.top() + y) + box.left() * pixel, std::size_t(row));
+        std::memcpy(bytes.data() + y * rows.Row, image.constBits() + rows.Offset(image, box, y), std::size_t(rows.Row));
     return bytes;
 }
 
 bool BoxHolds(const QImage &image, const QRect &box, const QByteArray &bytes)
 {
-    const qsizetype pixel = image.depth() / 8;
-    const qsizetype row = box.width() * pixel;
-    if (bytes.size() != row * box.height())
+    const TBoxRows rows(image, box);
+    if (bytes.size() != rows.Row * box.height())
         return false;
     for (int y = 0; y < box.height(); ++y)
-        if (std::memcmp(bytes.constData() + y * row, image.constScanLine(box.top() + y) + box.left() * pixel,
-                        std::size_t(row)) != 0)
+        if (std::memcmp(bytes.constData() + y * rows.Row, image.constBits() + rows.Offset(image, box, y),
+                        std::size_t(rows.Row)) != 0)
             return false;
     return true;
 }
 
 void WriteBox(QImage &image, const QRect &box, const QByteArray &bytes)
 {
-    const qsizetype pixel = image.depth() / 8;
-    const qsizetype row = box.width() * pixel;
+    const TBoxRows rows(image, box);
     uchar *const bits = image.bits();
     for (int y = 0; y < box.height(); ++y)
-        std::memcpy(bits + (box.top() + y) * image.bytesPerLine() + box.left() * pixel, bytes.constData() + y * row,
-                    std::size_t(row));
+        std::memcpy(bits + rows.Offset(image, box, y), bytes.constData() + y * rows.Row, std::size_t(rows.Row));
 }
 
 } // namespace
 
-struct TShapedText::TPixels {
+// One draw of a layout, all that the pixels it leaves depend on besides the pixels it finds.
+struct TShapedText::TDraw {
     const QTextLayout *Layout = nullptr;
     QPointF At;
     QTransform Transform;
@@ -125,6 +107,18 @@ struct TShapedText::TPixels {
     QPainter::RenderHints Hints;
     QImage::Format Format = QImage::Format_Invalid;
     QRect Clip;
+
+    bool operator==(const TDraw &other) const
+    {
+        // the place exactly, not within QPointF's tolerance: a glyph's pixels follow its fraction
+        return Layout == other.Layout && At.x() == other.At.x() && At.y() == other.At.y()
+               && Transform == other.Transform && Pen == other.Pen && Hints == other.Hints && Format == other.Format
+               && Clip == other.Clip;
+    }
+};
+
+struct TShapedText::TPixels {
+    TDraw Draw;
     QRect Box;   // every pixel the draw may change
     QByteArray Before, After;   // the box's pixels before the draw and after it
 };
@@ -241,19 +235,23 @@ void TShapedText::Draw(QPainter &painter, const QRectF &room, Qt::Alignment alig
 
 void TShapedText::DrawRemembered(QPainter &painter, const QTextLayout &layout, const QPointF &at) const
 {
-    QRect clip;
-    QImage *const image = DirectImage(painter, clip);
-    const QTransform transform = painter.deviceTransform();
-    if (!image || transform.type() > QTransform::TxScale) {
+    TDraw draw;
+    QImage *const image = DirectImage(painter, draw.Clip);
+    draw.Transform = painter.deviceTransform();
+    // a pen of one colour, and no clip of the painter's own, which the box below would not see
+    if (!image || image->depth() % 8 != 0 || painter.hasClipping() || painter.pen().brush().style() != Qt::SolidPattern
+        || draw.Transform.type() > QTransform::TxScale) {
         layout.draw(&painter, at);
         return;
     }
+    draw.Layout = &layout;
+    draw.At = at;
+    draw.Pen = painter.pen();
+    draw.Hints = painter.renderHints();
+    draw.Format = image->format();
     // The same glyphs drawn the same way onto the same pixels give the same pixels again.
-    TPixels *const kept = pixels_.get();
-    if (kept && kept->Layout == &layout && kept->At == at && kept->Transform == transform && kept->Clip == clip
-        && kept->Format == image->format() && kept->Hints == painter.renderHints() && kept->Pen == painter.pen()
-        && BoxHolds(*image, kept->Box, kept->Before)) {
-        WriteBox(*image, kept->Box, kept->After);
+    if (pixels_ && pixels_->Draw == draw && BoxHolds(*image, pixels_->Box, pixels_->Before)) {
+        WriteBox(*image, pixels_->Box, pixels_->After);
         return;
     }
     // Every pixel the glyphs' ink may reach: their outlines' bounds, and two pixels more for
@@ -266,20 +264,15 @@ void TShapedText::DrawRemembered(QPainter &painter, const QTextLayout &layout, c
         for (qsizetype i = 0; i < indexes.size(); ++i)
             ink |= font.boundingRect(indexes[i]).translated(positions[i]);
     }
-    const QRect box = transform.mapRect(ink.translated(at).adjusted(-2, -2, 2, 2)).toAlignedRect().adjusted(-2, -2, 2, 2)
-                      & clip;
+    const QRect box =
+        draw.Transform.mapRect(ink.translated(at).adjusted(-2, -2, 2, 2)).toAlignedRect().adjusted(-2, -2, 2, 2)
+        & draw.Clip;
     if (box.isEmpty()) {
         layout.draw(&painter, at);
         return;
     }
     auto pixels = std::make_unique<TPixels>();
-    pixels->Clip = clip;
-    pixels->Layout = &layout;
-    pixels->At = at;
-    pixels->Transform = transform;
-    pixels->Pen = painter.pen();
-    pixels->Hints = painter.renderHints();
-    pixels->Format = image->format();
+    pixels->Draw = draw;
     pixels->Box = box;
     pixels->Before = ReadBox(*image, box);
     layout.draw(&painter, at);

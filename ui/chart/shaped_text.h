@@ -29,6 +29,7 @@ public:
 
 private:
     struct TPiece;
+    struct TDraw;
     struct TPixels;
 
     // Draws the layout at `at` as QTextLayout::draw does. Where the painter writes straight
