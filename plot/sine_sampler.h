@@ -1,5 +1,5 @@
 #pragma once
-// The sampling of sin x: the walk planned and checked as a value, then run.
+// The sampling of sin x: in one call, or the walk planned and checked as a value, then run.
 
 #include "errors.h"
 #include "sine_block.h"
@@ -27,8 +27,13 @@ struct SineWalk {
 // ends by itself within the limit.
 SineWalk PlanSineWalk(double xmin, double xmax, double step);
 
-// Runs a planned walk, calling consumer(x, sin x) for each point. x advances by repeated
-// addition; overflow of x throws EOverflow after the points before it.
+// Walks x from xmin by step until x exceeds xmax, calling consumer(x, sin x) for each point:
+// planned and run in one call, refused before the first point as PlanSineWalk refuses it.
+// x advances by repeated addition; overflow of x throws EOverflow after the points before it.
+template <class Consumer>
+void SampleSine(double xmin, double xmax, double step, Consumer &&consumer);
+
+// Runs a planned walk, point by point as above.
 template <class Consumer>
 void SampleSine(const SineWalk &walk, Consumer &&consumer);
 
@@ -60,6 +65,12 @@ inline constexpr std::size_t SineBlockSize = 512;
 
 namespace sine_sampler_detail {
 [[noreturn]] void ThrowOverflow();
+}
+
+template <class Consumer>
+void SampleSine(double xmin, double xmax, double step, Consumer &&consumer)
+{
+    SampleSine(PlanSineWalk(xmin, xmax, step), std::forward<Consumer>(consumer));
 }
 
 template <class Consumer>

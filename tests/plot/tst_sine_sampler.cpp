@@ -48,7 +48,7 @@ quint64 Bits(double v) { return std::bit_cast<quint64>(v); }
 std::vector<Point> Sample(double xmin, double xmax, double step)
 {
     std::vector<Point> points;
-    SampleSine(PlanSineWalk(xmin, xmax, step), [&](double x, double y) { points.push_back({x, y}); });
+    SampleSine(xmin, xmax, step, [&](double x, double y) { points.push_back({x, y}); });
     return points;
 }
 
@@ -169,7 +169,7 @@ void tst_SineSampler::OverflowKeepsEarlierPoints()
 
     std::vector<double> xs;
     try {
-        SampleSine(PlanSineWalk(xmin, xmax, step), [&](double x, double) { xs.push_back(x); });
+        SampleSine(xmin, xmax, step, [&](double x, double) { xs.push_back(x); });
         QFAIL("no overflow");
     } catch (const EOverflow &error) {
         QCOMPARE(error.Message(), QStringLiteral("Floating point overflow"));
@@ -252,12 +252,19 @@ void tst_SineSampler::RefusedWalk()
 
     int points = 0;
     try {
-        SampleSine(PlanSineWalk(xmin, xmax, step), [&](double, double) { ++points; });
+        SampleSine(xmin, xmax, step, [&](double, double) { ++points; });
         QFAIL("not refused");
     } catch (const ESamplingRefused &error) {
         QCOMPARE(error.Message(), message);
     }
     QCOMPARE(points, 0);
+    // the plan alone says the same, for a handler that plans first
+    try {
+        PlanSineWalk(xmin, xmax, step);
+        QFAIL("plan not refused");
+    } catch (const ESamplingRefused &error) {
+        QCOMPARE(error.Message(), message);
+    }
 }
 
 void tst_SineSampler::PlannedCountIsExact_data()
@@ -310,7 +317,7 @@ void tst_SineSampler::PlannedCountIsExact()
     QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, walked);
 
     std::int64_t delivered = 0;
-    SampleSine(PlanSineWalk(xmin, xmax, step), [&](double, double) { ++delivered; });
+    SampleSine(xmin, xmax, step, [&](double, double) { ++delivered; });
     QCOMPARE(delivered, walked);
 }
 
