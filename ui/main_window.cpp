@@ -151,6 +151,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     }();
     Q_UNUSED(accessibleAsWindow);
 
+    // named as its controls are, by kind and number
+    setObjectName(u"Form1"_s);
     setWindowTitle(u"График функции."_s);
     setFont(FormFont());
     // A role rather than a copied colour, so that the background follows a palette change.

@@ -65,6 +65,7 @@ void tst_MainWindow::initTestCase()
 void tst_MainWindow::outerBounds()
 {
     const auto form = ShownForm();
+    QCOMPARE(form->objectName(), u"Form1"_s);
     QCOMPARE(form->windowTitle(), u"График функции."_s);
     QCOMPARE(form->windowState(), Qt::WindowNoState);
     QCOMPARE(form->windowType(), Qt::Window);
