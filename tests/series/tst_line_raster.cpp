@@ -33,9 +33,11 @@ QPen LinePen(const QColor &colour)
 }
 
 // Compares RasterizeLine with the engine one segment at a time on one white image: the engine
-// draws the segment, ours is written over it in another colour, and the two agree when no pixel
-// of the engine's is left and ours lit as many. Only the segment's bounds are looked at and
-// cleared, so long segments stay affordable.
+// draws the segment in one colour, and must light one pixel a step along the major axis; ours
+// is written over it in another, and the two agree when no pixel of the engine's is left and
+// ours lit as many. Only a band along the segment is looked at and cleared, two pixels either
+// side of the ideal line and past its ends, so a sweep of a million segments stays affordable;
+// a pixel lit outside every band stays on the image for Strays() to find.
 class TSegmentComparison {
 public:
     explicit TSegmentComparison(QSize size) : image_(size, QImage::Format_RGB32)
@@ -43,38 +45,75 @@ public:
         image_.fill(White);
         painter_.begin(&image_);
         painter_.setPen(LinePen(QColor::fromRgb(Engine)));
+        pixels_ = reinterpret_cast<QRgb *>(image_.bits());
+        stride_ = image_.bytesPerLine() / 4;
     }
 
-    // One pixel a step along the major axis, as the engine lights too.
     bool Same(const Segment &s)
     {
         const auto [x0, y0, x1, y1] = s;
         painter_.drawLine(QLineF(x0 + 0.5, y0 + 0.5, x1 + 0.5, y1 + 0.5));
-        auto *pixels = reinterpret_cast<std::uint32_t *>(image_.bits());
-        RasterizeLine(pixels, image_.bytesPerLine() / 4, image_.rect(), x0, y0, x1, y1, Ours);
-        // a margin, for pixels either side of the bounds
-        const QRect bounds = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)))
-                                 .adjusted(-2, -2, 2, 2) & image_.rect();
+        qsizetype engineLit = 0;
+        VisitBand(s, [&](QRgb &pixel) { engineLit += pixel == Engine; });
+        RasterizeLine(pixels_, stride_, image_.rect(), x0, y0, x1, y1, Ours);
         qsizetype engineLeft = 0, ours = 0;
-        for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(image_.scanLine(y)) + bounds.left();
-            for (int x = 0; x < bounds.width(); ++x) {
-                engineLeft += row[x] == Engine;
-                ours += row[x] == Ours;
-            }
-            std::fill_n(row, bounds.width(), White);
-        }
+        VisitBand(s, [&](QRgb &pixel) {
+            engineLeft += pixel == Engine;
+            ours += pixel == Ours;
+            pixel = White;
+        });
         ++compared_;
         const int major = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-        return engineLeft == 0 && ours == major + 1;
+        return engineLit == major + 1 && engineLeft == 0 && ours == major + 1;
+    }
+
+    // What was lit outside the bands, by either side: empty when nothing was.
+    QString Strays() const
+    {
+        qsizetype count = 0;
+        QPoint first;
+        for (int y = 0; y < image_.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image_.constScanLine(y));
+            for (int x = 0; x < image_.width(); ++x)
+                if (row[x] != White && count++ == 0)
+                    first = QPoint(x, y);
+        }
+        return count == 0 ? QString()
+                          : QStringLiteral("%1 pixels lit outside the segments' bands, first at (%2, %3), %4")
+                                .arg(count).arg(first.x()).arg(first.y())
+                                .arg(image_.pixel(first) == Engine ? QStringLiteral("the engine's") : QStringLiteral("ours"));
     }
 
     qsizetype Compared() const { return compared_; }
     QSize Size() const { return image_.size(); }
 
 private:
+    // Each pixel of the image within two of the ideal line across the major axis, from two
+    // before the first end to two past the last.
+    template <class Visit>
+    void VisitBand(const Segment &s, Visit &&visit)
+    {
+        const auto [x0, y0, x1, y1] = s;
+        const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+        const int from = steep ? y0 : x0, to = steep ? y1 : x1;
+        const int across0 = steep ? x0 : y0, across1 = steep ? x1 : y1;
+        const double slope = from == to ? 0 : double(across1 - across0) / (to - from);
+        const int lowest = std::min(from, to), highest = std::max(from, to);
+        const int majorEnd = steep ? image_.height() - 1 : image_.width() - 1;
+        const int acrossEnd = steep ? image_.width() - 1 : image_.height() - 1;
+        for (int along = std::max(lowest - 2, 0); along <= std::min(highest + 2, majorEnd); ++along) {
+            const int centre = int(std::lround(across0 + (std::clamp(along, lowest, highest) - from) * slope));
+            for (int across = std::max(centre - 2, 0); across <= std::min(centre + 2, acrossEnd); ++across)
+                visit(steep ? Pixel(across, along) : Pixel(along, across));
+        }
+    }
+
+    QRgb &Pixel(int x, int y) { return pixels_[y * stride_ + x]; }
+
     QImage image_;
     QPainter painter_;
+    QRgb *pixels_ = nullptr;
+    qsizetype stride_ = 0;
     qsizetype compared_ = 0;
 };
 
@@ -211,6 +250,7 @@ void tst_LineRaster::matchesEngineOnShortSegments()
     }
     QVERIFY2(different == 0, qPrintable(QStringLiteral("%1 of %2 differ, first %3")
                                             .arg(different).arg(comparison.Compared()).arg(first)));
+    QVERIFY2(comparison.Strays().isEmpty(), qPrintable(comparison.Strays()));
     QVERIFY(comparison.Compared() > 80'000);
 }
 
@@ -250,6 +290,7 @@ void tst_LineRaster::matchesEngineOnLongSegments()
     }
     QVERIFY2(different == 0, qPrintable(QStringLiteral("%1 of %2 differ, first %3")
                                             .arg(different).arg(comparison.Compared()).arg(first)));
+    QVERIFY2(comparison.Strays().isEmpty(), qPrintable(comparison.Strays()));
 }
 
 void tst_LineRaster::drawsEnginePixels_data()
