@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -23,7 +24,7 @@ AxisMap YMap(double minimum, double maximum) { return {minimum, maximum, 260, 20
 
 Polylines ToList(const std::vector<QPolygonF> &path) { return Polylines(path.begin(), path.end()); }
 
-enum class Data { Sine, SineMillion, RandomMillion };
+enum class Data { Sine, SineMillion, RandomMillion, RandomHundredThousand };
 
 // Large series are built once and shared read-only by the rows that draw them.
 const TLineSeries &SharedSeries(Data data)
@@ -47,12 +48,14 @@ const TLineSeries &SharedSeries(Data data)
         }
         break;
     }
-    case Data::RandomMillion: {
+    case Data::RandomMillion:
+    case Data::RandomHundredThousand: {
         std::mt19937_64 random(1222);
         std::exponential_distribution<double> gap(1);
         std::uniform_real_distribution<double> value(-1.5, 1.5);
         double x = 0;
-        for (int i = 0; i < 1'000'000; ++i) {
+        const int count = data == Data::RandomMillion ? 1'000'000 : 100'000;
+        for (int i = 0; i < count; ++i) {
             // runs of equal x put whole vertical strokes into one column
             if (i % 97 != 0)
                 x += gap(random);
@@ -208,35 +211,49 @@ void tst_LinePath::aggregatedDrawsSamePixels_data()
         const char *name;
         Data data;
     };
-    const Named datas[] = {{"sine 0.01", Data::Sine}, {"sine 1M", Data::SineMillion}, {"random 1M", Data::RandomMillion}};
-    for (const Named &data : datas) {
-        const TLineSeries &series = SharedSeries(data.data);
+    struct Drawn {
+        Named near;
+        // Far out, every segment of random points crosses the whole plot: 10^5 of them
+        // already fill every column, where a million take seconds to draw one by one.
+        Named farOut;
+    };
+    const Drawn datas[] = {{{"sine 0.01", Data::Sine}, {"sine 0.01", Data::Sine}},
+                           {{"sine 1M", Data::SineMillion}, {"sine 1M", Data::SineMillion}},
+                           {{"random 1M", Data::RandomMillion}, {"random 100k", Data::RandomHundredThousand}}};
+    struct XRange {
+        const char *name;
+        double minimum, maximum;
+    };
+    const auto xRanges = [](const TLineSeries &series) {
         const TValueRange extent = series.XExtent();
         const double span = extent.Maximum - extent.Minimum;
         const double middle = extent.Minimum + span / 2;
-        struct XRange {
-            const char *name;
-            double minimum, maximum;
-        };
-        const XRange xRanges[] = {
+        return std::array<XRange, 4>{{
             {"full", extent.Minimum, extent.Maximum},
             {"zoomed to a tenth", middle - span / 20, middle + span / 20},
             // entry between points and a last point past the right end
             {"scrolled 1%", extent.Minimum + span / 100, extent.Maximum + span / 100},
             {"single x", middle, middle},
-        };
-        struct YRange {
-            const char *name;
-            double minimum, maximum;
-        };
-        // the curve inside, billions of pixels out, wholly below, and squashed into one row
-        const YRange yRanges[] = {{"y ±1.5", -1.5, 1.5}, {"y 0…1e-9", 0, 1e-9}, {"y 2…3", 2, 3}, {"y ±1e6", -1e6, 1e6}};
-        for (const XRange &xRange : xRanges)
-            for (const YRange &yRange : yRanges)
+        }};
+    };
+    struct YRange {
+        const char *name;
+        double minimum, maximum;
+        bool farOut;
+    };
+    // the curve inside, billions of pixels out, wholly below, and squashed into one row
+    const YRange yRanges[] = {
+        {"y ±1.5", -1.5, 1.5, false}, {"y 0…1e-9", 0, 1e-9, true}, {"y 2…3", 2, 3, false}, {"y ±1e6", -1e6, 1e6, false}};
+    for (const Drawn &drawn : datas) {
+        for (std::size_t xIndex = 0; xIndex < 4; ++xIndex)
+            for (const YRange &yRange : yRanges) {
+                const Named &data = yRange.farOut ? drawn.farOut : drawn.near;
+                const XRange xRange = xRanges(SharedSeries(data.data))[xIndex];
                 for (double devicePixelRatio : {1.0, 1.25, 1.5, 2.0})
                     QTest::addRow("%s, %s, %s, dpr %g", data.name, xRange.name, yRange.name, devicePixelRatio)
                         << data.data << xRange.minimum << xRange.maximum << yRange.minimum << yRange.maximum
                         << devicePixelRatio;
+            }
     }
 }
 
