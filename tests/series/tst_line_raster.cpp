@@ -250,7 +250,8 @@ void tst_LineRaster::matchesEngineOnShortSegments()
     }
     QVERIFY2(different == 0, qPrintable(QStringLiteral("%1 of %2 differ, first %3")
                                             .arg(different).arg(comparison.Compared()).arg(first)));
-    QVERIFY2(comparison.Strays().isEmpty(), qPrintable(comparison.Strays()));
+    const QString strays = comparison.Strays();
+    QVERIFY2(strays.isEmpty(), qPrintable(strays));
     QVERIFY(comparison.Compared() > 80'000);
 }
 
@@ -290,7 +291,8 @@ void tst_LineRaster::matchesEngineOnLongSegments()
     }
     QVERIFY2(different == 0, qPrintable(QStringLiteral("%1 of %2 differ, first %3")
                                             .arg(different).arg(comparison.Compared()).arg(first)));
-    QVERIFY2(comparison.Strays().isEmpty(), qPrintable(comparison.Strays()));
+    const QString strays = comparison.Strays();
+    QVERIFY2(strays.isEmpty(), qPrintable(strays));
 }
 
 void tst_LineRaster::drawsEnginePixels_data()
