@@ -175,6 +175,8 @@ private slots:
     void layoutFollowsEveryChange();
     void scrollStepComputesLayoutOnce();
     void unchangedChartKeepsItsLayout();
+    void repaintsShowWhatAFreshChartShows_data();
+    void repaintsShowWhatAFreshChartShows();
 };
 
 void tst_ChartView::startupLabels_data()
@@ -696,6 +698,55 @@ void tst_ChartView::dragStartsOnlyOnTheChart()
     QTest::mousePress(chart.get(), Qt::LeftButton, {}, press);
     QCOMPARE(chart->MouseState().State == ChartMouseState::Kind::Zooming, starts);
     QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, press);
+}
+
+void tst_ChartView::repaintsShowWhatAFreshChartShows_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("pixel ratio 1") << 1.0;
+    QTest::newRow("pixel ratio 1.25, no whole device size") << 1.25;
+    QTest::newRow("pixel ratio 2") << 2.0;
+}
+
+// Repaints of an unchanged chart, the rubber band over it, and every kind of change after it:
+// each shows what a chart made afresh in that state shows at its first paint.
+void tst_ChartView::repaintsShowWhatAFreshChartShows()
+{
+    QFETCH(double, ratio);
+    const auto chart = StartupChart();
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
+    AddSine(*series, 500);
+    const QImage first = Render(*chart, ratio);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(Render(*chart, ratio), first);
+
+    const auto matchesFresh = [&](const char *what) {
+        const auto twin = FreshTwin(*chart);
+        twin->Series().constFirst()->SetSeriesColor(series->SeriesColor());
+        const QImage expected = Render(*twin, ratio);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(Render(*chart, ratio) == expected, what);
+    };
+    const QPoint press = PlotCentre(*chart) - QPoint(30, 30);
+    QTest::mousePress(chart.get(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(chart.get(), press + QPoint(60, 60));
+    const QImage banded = Render(*chart, ratio);
+    QVERIFY(banded != first);
+    QTest::mouseMove(chart.get(), press + QPoint(70, 50));
+    QVERIFY(Render(*chart, ratio) != banded);
+    QTest::mouseMove(chart.get(), press + QPoint(3, 3));
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, press + QPoint(3, 3));
+    QCOMPARE(Render(*chart, ratio), first);
+
+    series->AddPoint(0.05, 1.4);
+    matchesFresh("a point added");
+    series->SetSeriesColor(qRgb(0, 128, 0));
+    matchesFresh("the line's colour");
+    chart->LeftAxis().SetMinimum(-1);
+    matchesFresh("an axis's range");
+    chart->resize(chart->size() + QSize(2, 2));
+    matchesFresh("the size");
 }
 
 QTEST_MAIN(tst_ChartView)

@@ -3,6 +3,7 @@
 
 #include "axis_labels.h"
 #include "chart_palette.h"
+#include "direct_image.h"
 #include "errors.h"
 #include "line_path.h"
 #include "shaped_text.h"
@@ -118,6 +119,24 @@ bool OnAxis(const AxisMap &map, double pixel)
 }
 }
 
+// A picture of the whole chart without the rubber band, for the repaints that change nothing
+// (a zoom's rubber band moving over it, a window uncovering it). It is made at the second
+// paint of the same chart, so a scroll or a build, each of whose frames differ, never pays for it.
+struct TChart::Picture {
+    LayoutKey Layout;
+    quint64 Changes = 0;
+    ChartColours Colours;
+    double Ratio = 0;
+    QImage::Format Format = QImage::Format_Invalid;
+    QImage Image;   // null until the same chart is painted again
+
+    bool Shows(const Picture &other) const
+    {
+        return Layout == other.Layout && Changes == other.Changes && Colours == other.Colours
+               && Ratio == other.Ratio && Format == other.Format;
+    }
+};
+
 // The checks are written as "not in order" rather than "out of order" so that a NaN, which
 // compares false with everything, is refused too.
 void TAxis::SetMinimum(double value)
@@ -220,7 +239,10 @@ void TChart::AddSeries(TLineSeries *series)
     series->setParent(this);
     series_.append(series);
     connect(series, &TLineSeries::Changed, this, &TChart::ScheduleRepaint);
-    connect(series, &QObject::destroyed, this, [this, series] { series_.removeOne(series); });
+    connect(series, &QObject::destroyed, this, [this, series] {
+        series_.removeOne(series);
+        ScheduleRepaint();
+    });
     // the series tells of its changes afresh, and what it holds already is drawn
     series->ChangesTakenIn();
     ScheduleRepaint();
@@ -229,6 +251,7 @@ void TChart::AddSeries(TLineSeries *series)
 // A hidden chart is painted in full when it is shown, which clears the flag.
 void TChart::ScheduleRepaint()
 {
+    ++changes_;
     if (!repaintPending_) {
         repaintPending_ = true;
         if (isVisible())
@@ -543,12 +566,56 @@ void TChart::paintEvent(QPaintEvent *)
     const double ratio = scale > 0 ? scale : devicePixelRatioF();
     const Layout &layout = CurrentLayout();
     const ChartColours colours = ChartColoursFor(palette());
+    DrawChart(painter, layout, colours, ratio);
+    DrawRubberBand(painter, colours, ratio);
+}
+
+void TChart::DrawChart(QPainter &painter, const Layout &layout, const ChartColours &colours, double ratio)
+{
+    // The picture is copied pixel for pixel: only onto an image of the raster engine at whole
+    // device pixels, and only when the chart covers what it had (an opaque background).
+    QRect clip;
+    const QImage *const target = DirectImage(painter, clip);
+    const QTransform device = painter.deviceTransform();
+    const QSizeF deviceSize = QSizeF(size()) * ratio;
+    const bool copyable = target && colours.Background.alpha() == 255 && device.type() <= QTransform::TxScale
+                          && device.m11() == ratio && device.m22() == ratio && device.dx() == std::floor(device.dx())
+                          && device.dy() == std::floor(device.dy()) && deviceSize.width() == std::floor(deviceSize.width())
+                          && deviceSize.height() == std::floor(deviceSize.height()) && !deviceSize.isEmpty();
+    if (!copyable) {
+        picture_.reset();
+        DrawUncached(painter, layout, colours, ratio);
+        return;
+    }
+    auto shown = std::make_unique<Picture>();
+    shown->Layout = *layoutKey_;
+    shown->Changes = changes_;
+    shown->Colours = colours;
+    shown->Ratio = ratio;
+    shown->Format = target->format();
+    if (!picture_ || !picture_->Shows(*shown)) {
+        picture_ = std::move(shown);
+        DrawUncached(painter, layout, colours, ratio);
+        return;
+    }
+    if (picture_->Image.isNull()) {
+        QImage image(deviceSize.toSize(), picture_->Format);
+        image.setDevicePixelRatio(ratio);
+        QPainter picturePainter(&image);
+        DrawUncached(picturePainter, layout, colours, ratio);
+        picturePainter.end();
+        picture_->Image = std::move(image);
+    }
+    painter.drawImage(QPointF(0, 0), picture_->Image);
+}
+
+void TChart::DrawUncached(QPainter &painter, const Layout &layout, const ChartColours &colours, double ratio) const
+{
     painter.fillRect(rect(), colours.Background);
     DrawFrame(painter, layout, colours, ratio);
     DrawLabels(painter, layout, colours);
     DrawTitle(painter, layout, colours);
     DrawSeries(painter, layout, ratio);
-    DrawRubberBand(painter, colours, ratio);
 }
 
 void TChart::DrawFrame(QPainter &painter, const Layout &layout, const ChartColours &colours, double ratio) const

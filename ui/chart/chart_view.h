@@ -188,6 +188,9 @@ private:
     void UndoZoom();
 
     // the colours are worked out once a paint, from the palette's contrasts
+    // the chart without the rubber band: from the picture of an unchanged chart, or drawn
+    void DrawChart(QPainter &painter, const Layout &layout, const ChartColours &colours, double devicePixelRatio);
+    void DrawUncached(QPainter &painter, const Layout &layout, const ChartColours &colours, double devicePixelRatio) const;
     void DrawFrame(QPainter &painter, const Layout &layout, const ChartColours &colours, double devicePixelRatio) const;
     void DrawLabels(QPainter &painter, const Layout &layout, const ChartColours &colours) const;
     void DrawTitle(QPainter &painter, const Layout &layout, const ChartColours &colours) const;
@@ -208,5 +211,9 @@ private:
     mutable std::optional<LayoutKey> layoutKey_;
     mutable Layout layout_;
     mutable qint64 layoutComputations_ = 0;
+    // every change of an axis or a series counts, so that a picture of the chart knows its age
+    quint64 changes_ = 0;
+    struct Picture;
+    std::unique_ptr<Picture> picture_;
     quint64 fontGeneration_ = 0;
 };

@@ -30,13 +30,6 @@ public:
 private:
     struct TPiece;
     struct TDraw;
-    struct TPixels;
-
-    // Draws the layout at `at` as QTextLayout::draw does. Where the painter writes straight
-    // into an image, the pixels the draw changed are kept, and written again when the same draw
-    // meets the same pixels: a repaint of an unchanged chart does not draw its glyphs again.
-    void DrawRemembered(QPainter &painter, const QTextLayout &layout, const QPointF &at) const;
-
     // The characters from `left` to `right` (x from the text's start) with their own layout,
     // or null when such a piece would not place its glyphs exactly where the whole text does.
     const TPiece *PieceBetween(double left, double right) const;
@@ -48,5 +41,4 @@ private:
     mutable std::unique_ptr<QTextLayout> unbounded_;
     mutable std::unique_ptr<TPiece> piece_;
     mutable double inkReach_ = 0;
-    mutable std::unique_ptr<TPixels> pixels_;
 };
