@@ -26,7 +26,7 @@ scripts/setup.sh --benchmarks --target sinplot_bench build >/dev/null
 export QT_QPA_PLATFORM=offscreen
 # one line per benchmark: name, time per iteration in microseconds
 times() {
-    "${pin[@]}" "$1" --benchmark_filter="$filter" --benchmark_color=false 2>/dev/null | awk '
+    "${pin[@]}" "$1" --benchmark_filter="$filter" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | awk '
         $3 ~ /^(ns|us|ms|s)$/ && $2 ~ /^[0-9.]+$/ {
             scale = ($3 == "ns") ? 1e-3 : ($3 == "us") ? 1 : ($3 == "ms") ? 1e3 : 1e6
             printf "%s %.3f\n", $1, $2 * scale

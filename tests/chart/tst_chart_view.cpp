@@ -19,10 +19,19 @@
 #include <numbers>
 
 namespace {
+// Every test runs with the line written straight into the image where it may be, and drawn
+// by the engine alone: the pictures must be the same.
+void ChooseLineDrawing(TChart &chart)
+{
+    QFETCH_GLOBAL(bool, directLines);
+    chart.SetDirectLineDrawing(directLines);
+}
+
 // The chart as the program leaves it after creation.
 std::unique_ptr<TChart> StartupChart()
 {
     auto chart = std::make_unique<TChart>();
+    ChooseLineDrawing(*chart);
     chart->resize(297, 257);
     chart->BottomAxis().SetAutomatic(false);
     chart->BottomAxis().SetMinimum(-2 * std::numbers::pi);
@@ -98,6 +107,7 @@ QImage Render(TChart &chart, double ratio)
 std::unique_ptr<TChart> FreshTwin(const TChart &chart)
 {
     auto twin = std::make_unique<TChart>();
+    ChooseLineDrawing(*twin);
     twin->resize(chart.size());
     const std::array<std::pair<const TAxis *, TAxis *>, 4> axes = {{{&chart.BottomAxis(), &twin->BottomAxis()},
                                                                     {&chart.LeftAxis(), &twin->LeftAxis()},
@@ -145,6 +155,12 @@ class tst_ChartView : public QObject {
     Q_OBJECT
 private slots:
     // the separators read from the system, as the program reads them at start-up
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("directLines");
+        QTest::newRow("direct lines") << true;
+        QTest::newRow("engine lines") << false;
+    }
     void initTestCase() { RequireProgramStart(); }
     void startupLabels_data();
     void startupLabels();

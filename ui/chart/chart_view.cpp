@@ -267,6 +267,14 @@ void TChart::resizeEvent(QResizeEvent *event)
     emit Changed();
 }
 
+void TChart::SetDirectLineDrawing(bool on)
+{
+    if (on == directLines_)
+        return;
+    directLines_ = on;
+    ScheduleRepaint();
+}
+
 QRectF TChart::PlotRect() const { return CurrentLayout().Plot; }
 
 TChart::AxesView TChart::ShownAxes() const
@@ -715,7 +723,8 @@ void TChart::DrawSeries(QPainter &painter, const Layout &layout, double ratio) c
 {
     for (const TLineSeries *series : series_) {
         const auto polylines = LinePath(*series, layout.Bottom, layout.Left, QRectF(rect()), ratio);
-        DrawLinePath(painter, polylines, QColor::fromRgba(series->SeriesColor()), ratio);
+        DrawLinePath(painter, polylines, QColor::fromRgba(series->SeriesColor()), ratio,
+                     directLines_ ? LineDrawing::DirectWhereItMatches : LineDrawing::Engine);
     }
 }
 

@@ -127,6 +127,12 @@ public:
     // Whether a zoom or scroll has saved the axes, so that an undo has something to restore.
     bool HasSavedView() const { return saved_.has_value(); }
 
+    // Whether the line may be written straight into the image painted on where this Qt's
+    // raster engine was found to give the same pixels (on unless switched off); off, the engine
+    // draws every segment. The pixels are the same either way.
+    void SetDirectLineDrawing(bool on);
+    bool DirectLineDrawing() const { return directLines_; }
+
     // The drag under way, if any.
     const ChartMouseState &MouseState() const { return mouse_; }
 
@@ -213,6 +219,7 @@ private:
     mutable qint64 layoutComputations_ = 0;
     // every change of an axis or a series counts, so that a picture of the chart knows its age
     quint64 changes_ = 0;
+    bool directLines_ = true;
     struct Picture;
     std::unique_ptr<Picture> picture_;
     quint64 fontGeneration_ = 0;
