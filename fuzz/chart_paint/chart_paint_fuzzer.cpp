@@ -88,7 +88,7 @@ void DisplayedRange(const TChart &chart, const TAxis &axis, bool horizontal, dou
     const TLineSeries &series = *chart.Series().front();
     if (series.Count() == 0)
         return;
-    const TValueRange extent = horizontal ? series.XExtent() : series.YExtent();
+    const TRange extent = horizontal ? series.XExtent() : series.YExtent();
     if (extent.Minimum <= extent.Maximum) {
         minimum = extent.Minimum;
         maximum = extent.Maximum;

@@ -100,7 +100,7 @@ void tst_ChartGeometry::scrollKeepsValueUnderPointer()
     QFETCH(double, to);
     const AxisMap map{-6.283185307179586, 6.283185307179586, 29, 277};
     const double grabbed = map.ToValue(from);
-    const AxisRange range = ScrolledRange(map, from, to);
+    const TRange range = ScrolledRange(map, from, to);
     const AxisMap moved{range.Minimum, range.Maximum, map.PixelStart, map.PixelEnd};
     QCOMPARE(moved.ToPixel(grabbed), to);
     QCOMPARE(range.Maximum - range.Minimum, map.Maximum - map.Minimum);
@@ -110,10 +110,10 @@ void tst_ChartGeometry::scrollOrZoomBeyondDoubleRangeKeepsRange()
 {
     const double max = std::numeric_limits<double>::max();
     const AxisMap map{-max, max, 0, 100};
-    const AxisRange scrolled = ScrolledRange(map, 50, 10);
+    const TRange scrolled = ScrolledRange(map, 50, 10);
     QCOMPARE(scrolled.Minimum, -max);
     QCOMPARE(scrolled.Maximum, max);
-    const AxisRange zoomed = ZoomedRange(map, -100, 300);
+    const TRange zoomed = ZoomedRange(map, -100, 300);
     QCOMPARE(zoomed.Minimum, -max);
     QCOMPARE(zoomed.Maximum, max);
 }

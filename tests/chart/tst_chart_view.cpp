@@ -853,8 +853,8 @@ void tst_ChartView::layoutFollowsEveryChange()
     const TChart::AxesView fresh = twin->ShownAxes();
     QCOMPARE(shown.Bottom.LabelStep, fresh.Bottom.LabelStep);
     QCOMPARE(shown.Left.LabelStep, fresh.Left.LabelStep);
-    QCOMPARE(shown.Left.Minimum, fresh.Left.Minimum);
-    QCOMPARE(shown.Left.Maximum, fresh.Left.Maximum);
+    QCOMPARE(shown.Left.Range.Minimum, fresh.Left.Range.Minimum);
+    QCOMPARE(shown.Left.Range.Maximum, fresh.Left.Range.Maximum);
     QVERIFY(Render(*chart, 1) == Render(*twin, 1));
 }
 

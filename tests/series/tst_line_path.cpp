@@ -218,7 +218,7 @@ void tst_LinePath::aggregatedDrawsSamePixels_data()
     const Named datas[] = {{"sine 0.01", Data::Sine}, {"sine 1M", Data::SineMillion}, {"random 1M", Data::RandomMillion}};
     for (const Named &data : datas) {
         const TLineSeries &series = SharedSeries(data.data);
-        const TValueRange extent = series.XExtent();
+        const TRange extent = series.XExtent();
         const double span = extent.Maximum - extent.Minimum;
         const double middle = extent.Minimum + span / 2;
         struct XRange {
@@ -397,8 +397,8 @@ void tst_LinePath::searchesColumnsAcrossHugeSpans()
     TLineSeries series;
     for (const QPointF &point : points)
         series.AddPoint(point.x(), point.y());
-    const TValueRange xExtent = series.XExtent();
-    const TValueRange yExtent = series.YExtent();
+    const TRange xExtent = series.XExtent();
+    const TRange yExtent = series.YExtent();
     const AxisMap x{xExtent.Minimum, xExtent.Maximum, 129, 248};
     const AxisMap y{yExtent.Minimum, yExtent.Maximum, 235, 23};
 

@@ -543,7 +543,7 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
         while (last > first && !mapper.HasY(last))
             --last;
         if (first < next) {
-            const TValueRange values = series.YRange(first, last + 1);
+            const TRange values = series.YRange(first, last + 1);
             const double rowA = mapper.Row(values.Minimum);
             const double rowB = mapper.Row(values.Maximum);
             const double centre = PixelCentre(column);
