@@ -461,10 +461,14 @@ std::optional<DirectTarget> FindDirectTarget(const QPainter &painter, const QCol
 // The device pixel whose centre a path coordinate is, when it is one.
 bool CentredPixel(double coordinate, int offset, int &pixel)
 {
+    // asked of every segment: a truncating conversion, where floor may be a call into the library
     const double p = coordinate - 0.5;
-    if (!IsWholeInt(p))
+    if (!(std::abs(p) < (1 << 24)))
         return false;
-    pixel = int(p) + offset;
+    const int whole = int(p);
+    if (double(whole) != p)
+        return false;
+    pixel = whole + offset;
     return true;
 }
 
