@@ -173,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     chart.render(&image);
-    // painted again, the chart reuses what it kept of the first paint (the layout, the labels'
-    // pixels): the picture must be the same
+    // painted again, the chart reuses what it kept of the first paint (the layout) and makes
+    // its picture of the whole chart, which it copies: the pixels must be the same
     QImage again(image.size(), image.format());
     again.setDevicePixelRatio(ratio);
     again.fill(Qt::white);

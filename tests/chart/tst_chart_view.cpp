@@ -719,9 +719,13 @@ void tst_ChartView::dragStartsOnlyOnTheChart()
 void tst_ChartView::repaintsShowWhatAFreshChartShows_data()
 {
     QTest::addColumn<double>("ratio");
-    QTest::newRow("pixel ratio 1") << 1.0;
-    QTest::newRow("pixel ratio 1.25, no whole device size") << 1.25;
-    QTest::newRow("pixel ratio 2") << 2.0;
+    QTest::addColumn<double>("shown");   // of the chart's width and height, in the image
+    QTest::newRow("pixel ratio 1") << 1.0 << 1.0;
+    QTest::newRow("pixel ratio 1.25, no whole device size") << 1.25 << 1.0;
+    QTest::newRow("pixel ratio 2") << 2.0 << 1.0;
+    // the engine cuts a segment leaving the image before stepping along it
+    QTest::newRow("into an image of a part of the chart") << 1.0 << 0.6;
+    QTest::newRow("into an image of a part, pixel ratio 2") << 2.0 << 0.6;
 }
 
 // Repaints of an unchanged chart, the rubber band over it, and every kind of change after it:
@@ -729,10 +733,20 @@ void tst_ChartView::repaintsShowWhatAFreshChartShows_data()
 void tst_ChartView::repaintsShowWhatAFreshChartShows()
 {
     QFETCH(double, ratio);
+    QFETCH(double, shown);
+    const auto Render = [ratio, shown](TChart &chart, double) {
+        QImage image((QSizeF(chart.size()) * ratio * shown).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::magenta);
+        chart.render(&image);
+        return image;
+    };
     const auto chart = StartupChart();
     auto *series = new TLineSeries;
     chart->AddSeries(series);
-    AddSine(*series, 500);
+    // long segments of many slopes, some crossing the image's edges
+    for (int i = 0; i <= 40; ++i)
+        series->AddPoint(-6.2 + i * 0.31, (i % 2 ? 1.4 : -1.4) * std::cos(i * 0.7));
     const QImage first = Render(*chart, ratio);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Render(*chart, ratio), first);

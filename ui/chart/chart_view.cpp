@@ -324,7 +324,7 @@ void TChart::paintEvent(QPaintEvent *)
 void TChart::DrawChart(QPainter &painter, const TChartLayout &layout, const ChartColours &colours, double ratio)
 {
     // The picture is copied pixel for pixel: only onto an image of the raster engine at whole
-    // device pixels, and only when the chart covers what it had (an opaque background).
+    // device pixels, and only when the chart covers what it had (an opaque background)...
     QRect clip;
     const QImage *const target = DirectImage(painter, clip);
     const QTransform device = painter.deviceTransform();
@@ -333,7 +333,11 @@ void TChart::DrawChart(QPainter &painter, const TChartLayout &layout, const Char
                           && device.m11() == ratio && device.m22() == ratio && device.dx() == std::floor(device.dx())
                           && device.dy() == std::floor(device.dy()) && deviceSize.width() == std::floor(deviceSize.width())
                           && deviceSize.height() == std::floor(deviceSize.height()) && !deviceSize.isEmpty();
-    if (!copyable) {
+    // and only where the whole chart is painted: the engine cuts a segment that leaves what it
+    // paints before stepping along it, so a chart drawn in part has pixels of its own
+    const bool whole = copyable
+                       && clip.contains(QRect(QPoint(int(device.dx()), int(device.dy())), deviceSize.toSize()));
+    if (!whole) {
         picture_.reset();
         DrawUncached(painter, layout, colours, ratio);
         return;
