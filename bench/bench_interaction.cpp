@@ -1,5 +1,6 @@
 // One step of a right-drag scroll and one zoom at ten million points, each from the mouse
-// event to the painted frame on the chart shown in a window.
+// event to the painted frame on the chart shown in a window; and the same with the line drawn
+// by the engine alone.
 #include "bench_figures.h"
 
 #include "chart_view.h"
@@ -17,9 +18,12 @@ namespace {
 constexpr double XMin = -2 * std::numbers::pi;
 constexpr double XMax = 2 * std::numbers::pi;
 
-std::unique_ptr<TChart> ShownChartWithPoints(long points)
+enum class Lines { Direct, Engine };
+
+std::unique_ptr<TChart> ShownChartWithPoints(long points, Lines lines)
 {
     auto chart = std::make_unique<TChart>();
+    chart->SetDirectLineDrawing(lines == Lines::Direct);
     chart->resize(ChartWidth, ChartHeight);
     chart->BottomAxis().SetAutomatic(false);
     chart->LeftAxis().SetAutomatic(false);
@@ -39,9 +43,9 @@ void Send(TChart &chart, QEvent::Type type, QPointF at, Qt::MouseButton button, 
     QApplication::sendEvent(&chart, &event);
 }
 
-void Scroll(benchmark::State &state)
+void Scroll(benchmark::State &state, Lines lines)
 {
-    auto chart = ShownChartWithPoints(10'000'000);
+    auto chart = ShownChartWithPoints(10'000'000, lines);
     const QPointF centre(ChartWidth / 2.0, ChartHeight / 2.0);
     Send(*chart, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
     double offset = 0;
@@ -56,9 +60,9 @@ void Scroll(benchmark::State &state)
     Send(*chart, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
 }
 
-void Zoom(benchmark::State &state)
+void Zoom(benchmark::State &state, Lines lines)
 {
-    auto chart = ShownChartWithPoints(10'000'000);
+    auto chart = ShownChartWithPoints(10'000'000, lines);
     const QPointF from(ChartWidth * 0.4, ChartHeight * 0.35);
     const QPointF to(ChartWidth * 0.6, ChartHeight * 0.65);
     for (auto _ : state) {
@@ -77,5 +81,8 @@ void Zoom(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Scroll)->Name("Interaction/scroll")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Zoom)->Name("Interaction/zoom")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Scroll, direct, Lines::Direct)->Name("Interaction/scroll")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Zoom, direct, Lines::Direct)->Name("Interaction/zoom")->Unit(benchmark::kMicrosecond);
+// the same with the engine drawing every segment of the line: what the direct path saves
+BENCHMARK_CAPTURE(Scroll, engine, Lines::Engine)->Name("Interaction/scroll/engine-lines")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Zoom, engine, Lines::Engine)->Name("Interaction/zoom/engine-lines")->Unit(benchmark::kMicrosecond);

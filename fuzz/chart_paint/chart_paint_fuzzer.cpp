@@ -88,7 +88,7 @@ void DisplayedRange(const TChart &chart, const TAxis &axis, bool horizontal, dou
     const TLineSeries &series = *chart.Series().front();
     if (series.Count() == 0)
         return;
-    const TValueRange extent = horizontal ? series.XExtent() : series.YExtent();
+    const TRange extent = horizontal ? series.XExtent() : series.YExtent();
     if (extent.Minimum <= extent.Maximum) {
         minimum = extent.Minimum;
         maximum = extent.Maximum;
@@ -173,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     chart.render(&image);
-    // painted again, the chart reuses what it kept of the first paint (the layout, the labels'
-    // pixels): the picture must be the same
+    // painted again, the chart reuses what it kept of the first paint (the layout) and makes
+    // its picture of the whole chart, which it copies: the pixels must be the same
     QImage again(image.size(), image.format());
     again.setDevicePixelRatio(ratio);
     again.fill(Qt::white);

@@ -472,7 +472,6 @@ void tst_WindowActions::busyCursorOverLongBuild()
         const QCursor *cursor = QGuiApplication::overrideCursor();
         if (cursor && cursor->shape() == Qt::WaitCursor)
             ++toldBusy;
-        form.Series1->ChangesTakenIn();
     });
 
     BoxCatcher catcher;

@@ -1,11 +1,28 @@
 #include "program_locale.h"
 #include "chart_geometry.h"
+#include "chart_mouse.h"
 
 #include <QTest>
 
 #include <limits>
 
 Q_DECLARE_METATYPE(ZoomOutcome)
+
+namespace {
+// One mouse event on a chart whose plotting rectangle is 0 … 100 both ways.
+struct MouseInput {
+    enum Type { Press, Move, Release };
+    Type Kind;
+    Qt::MouseButton Button;
+    QPointF At;
+    bool OnChart = true;   // a press where a drag may start
+};
+using MouseInputs = QList<MouseInput>;
+const QRectF MousePlot(0, 0, 100, 100);
+}
+Q_DECLARE_METATYPE(MouseInputs)
+Q_DECLARE_METATYPE(ChartMouseState::Kind)
+Q_DECLARE_METATYPE(ChartMouseStep::Action)
 
 class tst_ChartGeometry : public QObject {
     Q_OBJECT
@@ -23,6 +40,8 @@ private slots:
     void nearPolylines();
     void snapLandsOnDevicePixelCentre_data();
     void snapLandsOnDevicePixelCentre();
+    void mouseSteps_data();
+    void mouseSteps();
 };
 
 void tst_ChartGeometry::plotRectangleLeavesRoomForTexts()
@@ -100,7 +119,7 @@ void tst_ChartGeometry::scrollKeepsValueUnderPointer()
     QFETCH(double, to);
     const AxisMap map{-6.283185307179586, 6.283185307179586, 29, 277};
     const double grabbed = map.ToValue(from);
-    const AxisRange range = ScrolledRange(map, from, to);
+    const TRange range = ScrolledRange(map, from, to);
     const AxisMap moved{range.Minimum, range.Maximum, map.PixelStart, map.PixelEnd};
     QCOMPARE(moved.ToPixel(grabbed), to);
     QCOMPARE(range.Maximum - range.Minimum, map.Maximum - map.Minimum);
@@ -110,10 +129,10 @@ void tst_ChartGeometry::scrollOrZoomBeyondDoubleRangeKeepsRange()
 {
     const double max = std::numeric_limits<double>::max();
     const AxisMap map{-max, max, 0, 100};
-    const AxisRange scrolled = ScrolledRange(map, 50, 10);
+    const TRange scrolled = ScrolledRange(map, 50, 10);
     QCOMPARE(scrolled.Minimum, -max);
     QCOMPARE(scrolled.Maximum, max);
-    const AxisRange zoomed = ZoomedRange(map, -100, 300);
+    const TRange zoomed = ZoomedRange(map, -100, 300);
     QCOMPARE(zoomed.Minimum, -max);
     QCOMPARE(zoomed.Maximum, max);
 }
@@ -159,6 +178,68 @@ void tst_ChartGeometry::snapLandsOnDevicePixelCentre()
         QCOMPARE(device - std::floor(device), 0.5);
         QVERIFY(std::abs(device - logical * ratio) <= 1);
     }
+}
+
+void tst_ChartGeometry::mouseSteps_data()
+{
+    using In = MouseInput;
+    using Kind = ChartMouseState::Kind;
+    using Action = ChartMouseStep::Action;
+    QTest::addColumn<MouseInputs>("inputs");
+    QTest::addColumn<bool>("hasSaved");
+    QTest::addColumn<Kind>("state");     // after the last input
+    QTest::addColumn<Action>("action");  // of the last input
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("repaint");
+
+    const QPointF a(20, 20), b(60, 70);
+    QTest::newRow("left drag down-right zooms") << MouseInputs{{In::Press, Qt::LeftButton, a}, {In::Move, Qt::NoButton, b}, {In::Release, Qt::LeftButton, b}}
+        << false << Kind::Idle << Action::Zoom << a << b << true;
+    QTest::newRow("left drag up-left undoes") << MouseInputs{{In::Press, Qt::LeftButton, b}, {In::Release, Qt::LeftButton, a}}
+        << true << Kind::Idle << Action::Undo << QPointF() << QPointF() << true;
+    QTest::newRow("short of the threshold: only the band goes") << MouseInputs{{In::Press, Qt::LeftButton, a}, {In::Release, Qt::LeftButton, a + QPointF(10, 30)}}
+        << true << Kind::Idle << Action::None << QPointF() << QPointF() << true;
+    QTest::newRow("the band follows the pointer") << MouseInputs{{In::Press, Qt::LeftButton, a}, {In::Move, Qt::NoButton, b}}
+        << false << Kind::Zooming << Action::None << QPointF() << QPointF() << true;
+    QTest::newRow("a scroll step goes from the last one") << MouseInputs{{In::Press, Qt::RightButton, a}, {In::Move, Qt::NoButton, a + QPointF(5, 2)}, {In::Move, Qt::NoButton, b}}
+        << false << Kind::Panning << Action::Scroll << a + QPointF(5, 2) << b << false;
+    QTest::newRow("a scroll ends off the rectangle it keeps") << MouseInputs{{In::Press, Qt::RightButton, a}, {In::Move, Qt::NoButton, QPointF(101, 50)}}
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << true;
+    QTest::newRow("another button during a drag") << MouseInputs{{In::Press, Qt::LeftButton, a}, {In::Press, Qt::RightButton, b}, {In::Release, Qt::RightButton, b}}
+        << false << Kind::Zooming << Action::None << QPointF() << QPointF() << false;
+    QTest::newRow("a press off the chart") << MouseInputs{{In::Press, Qt::LeftButton, a, false}, {In::Release, Qt::LeftButton, b}}
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << false;
+    QTest::newRow("the middle button") << MouseInputs{{In::Press, Qt::MiddleButton, a}, {In::Move, Qt::NoButton, b}}
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << false;
+}
+
+void tst_ChartGeometry::mouseSteps()
+{
+    QFETCH(MouseInputs, inputs);
+    QFETCH(bool, hasSaved);
+    QFETCH(ChartMouseState::Kind, state);
+    QFETCH(ChartMouseStep::Action, action);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(bool, repaint);
+
+    ChartMouseStep step;
+    for (const MouseInput &input : std::as_const(inputs)) {
+        const ChartMouseState before = step.State;
+        switch (input.Kind) {
+        case MouseInput::Press: step = MousePressed(before, input.Button, input.At, input.OnChart, MousePlot); break;
+        case MouseInput::Move: step = MouseMoved(before, input.At); break;
+        case MouseInput::Release: step = MouseReleased(before, input.Button, input.At, hasSaved); break;
+        }
+    }
+    QCOMPARE(step.State.State, state);
+    QCOMPARE(step.Do, action);
+    if (action == ChartMouseStep::Action::Zoom || action == ChartMouseStep::Action::Scroll) {
+        QCOMPARE(step.From, from);
+        QCOMPARE(step.To, to);
+    }
+    QCOMPARE(step.Repaint, repaint);
 }
 
 QTEST_GUILESS_MAIN(tst_ChartGeometry)

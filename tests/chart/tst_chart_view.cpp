@@ -19,10 +19,19 @@
 #include <numbers>
 
 namespace {
+// Every test runs with the line written straight into the image where it may be, and drawn
+// by the engine alone: the pictures must be the same.
+void ChooseLineDrawing(TChart &chart)
+{
+    QFETCH_GLOBAL(bool, directLines);
+    chart.SetDirectLineDrawing(directLines);
+}
+
 // The chart as the program leaves it after creation.
 std::unique_ptr<TChart> StartupChart()
 {
     auto chart = std::make_unique<TChart>();
+    ChooseLineDrawing(*chart);
     chart->resize(297, 257);
     chart->BottomAxis().SetAutomatic(false);
     chart->BottomAxis().SetMinimum(-2 * std::numbers::pi);
@@ -98,6 +107,7 @@ QImage Render(TChart &chart, double ratio)
 std::unique_ptr<TChart> FreshTwin(const TChart &chart)
 {
     auto twin = std::make_unique<TChart>();
+    ChooseLineDrawing(*twin);
     twin->resize(chart.size());
     const std::array<std::pair<const TAxis *, TAxis *>, 4> axes = {{{&chart.BottomAxis(), &twin->BottomAxis()},
                                                                     {&chart.LeftAxis(), &twin->LeftAxis()},
@@ -145,6 +155,12 @@ class tst_ChartView : public QObject {
     Q_OBJECT
 private slots:
     // the separators read from the system, as the program reads them at start-up
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("directLines");
+        QTest::newRow("direct lines") << true;
+        QTest::newRow("engine lines") << false;
+    }
     void initTestCase() { RequireProgramStart(); }
     void startupLabels_data();
     void startupLabels();
@@ -175,6 +191,8 @@ private slots:
     void layoutFollowsEveryChange();
     void scrollStepComputesLayoutOnce();
     void unchangedChartKeepsItsLayout();
+    void repaintsShowWhatAFreshChartShows_data();
+    void repaintsShowWhatAFreshChartShows();
 };
 
 void tst_ChartView::startupLabels_data()
@@ -698,6 +716,69 @@ void tst_ChartView::dragStartsOnlyOnTheChart()
     QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, press);
 }
 
+void tst_ChartView::repaintsShowWhatAFreshChartShows_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("shown");   // of the chart's width and height, in the image
+    QTest::newRow("pixel ratio 1") << 1.0 << 1.0;
+    QTest::newRow("pixel ratio 1.25, no whole device size") << 1.25 << 1.0;
+    QTest::newRow("pixel ratio 2") << 2.0 << 1.0;
+    // the engine cuts a segment leaving the image before stepping along it
+    QTest::newRow("into an image of a part of the chart") << 1.0 << 0.6;
+    QTest::newRow("into an image of a part, pixel ratio 2") << 2.0 << 0.6;
+}
+
+// Repaints of an unchanged chart, the rubber band over it, and every kind of change after it:
+// each shows what a chart made afresh in that state shows at its first paint.
+void tst_ChartView::repaintsShowWhatAFreshChartShows()
+{
+    QFETCH(double, ratio);
+    QFETCH(double, shown);
+    const auto Render = [ratio, shown](TChart &chart, double) {
+        QImage image((QSizeF(chart.size()) * ratio * shown).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::magenta);
+        chart.render(&image);
+        return image;
+    };
+    const auto chart = StartupChart();
+    auto *series = new TLineSeries;
+    chart->AddSeries(series);
+    // long segments of many slopes, some crossing the image's edges
+    for (int i = 0; i <= 40; ++i)
+        series->AddPoint(-6.2 + i * 0.31, (i % 2 ? 1.4 : -1.4) * std::cos(i * 0.7));
+    const QImage first = Render(*chart, ratio);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(Render(*chart, ratio), first);
+
+    const auto matchesFresh = [&](const char *what) {
+        const auto twin = FreshTwin(*chart);
+        twin->Series().constFirst()->SetSeriesColor(series->SeriesColor());
+        const QImage expected = Render(*twin, ratio);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(Render(*chart, ratio) == expected, what);
+    };
+    const QPoint press = PlotCentre(*chart) - QPoint(30, 30);
+    QTest::mousePress(chart.get(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(chart.get(), press + QPoint(60, 60));
+    const QImage banded = Render(*chart, ratio);
+    QVERIFY(banded != first);
+    QTest::mouseMove(chart.get(), press + QPoint(70, 50));
+    QVERIFY(Render(*chart, ratio) != banded);
+    QTest::mouseMove(chart.get(), press + QPoint(3, 3));
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, press + QPoint(3, 3));
+    QCOMPARE(Render(*chart, ratio), first);
+
+    series->AddPoint(0.05, 1.4);
+    matchesFresh("a point added");
+    series->SetSeriesColor(qRgb(0, 128, 0));
+    matchesFresh("the line's colour");
+    chart->LeftAxis().SetMinimum(-1);
+    matchesFresh("an axis's range");
+    chart->resize(chart->size() + QSize(2, 2));
+    matchesFresh("the size");
+}
+
 QTEST_MAIN(tst_ChartView)
 #include "tst_chart_view.moc"
 
@@ -786,8 +867,8 @@ void tst_ChartView::layoutFollowsEveryChange()
     const TChart::AxesView fresh = twin->ShownAxes();
     QCOMPARE(shown.Bottom.LabelStep, fresh.Bottom.LabelStep);
     QCOMPARE(shown.Left.LabelStep, fresh.Left.LabelStep);
-    QCOMPARE(shown.Left.Minimum, fresh.Left.Minimum);
-    QCOMPARE(shown.Left.Maximum, fresh.Left.Maximum);
+    QCOMPARE(shown.Left.Range.Minimum, fresh.Left.Range.Minimum);
+    QCOMPARE(shown.Left.Range.Maximum, fresh.Left.Range.Maximum);
     QVERIFY(Render(*chart, 1) == Render(*twin, 1));
 }
 

@@ -64,6 +64,7 @@ void tst_ShapedText::drawsAsDrawText_data()
 
     // an italic text, whose glyphs lean past its advance
     QTest::newRow("italic, centred")              << QStringLiteral("Y=Sin(x)") << QRectF(0, 4, 117, 15) << Qt::Alignment(Qt::AlignHCenter | Qt::AlignTop) << true;
+    QTest::newRow("italic, right")                << QStringLiteral("Y=Sin(x)") << QRectF(3.3, 4, 117, 15) << Qt::Alignment(Qt::AlignRight | Qt::AlignTop) << true;
     QTest::newRow("italic, left")                 << QStringLiteral("Y=Sin(x)") << QRectF(3.3, 4, 117, 15) << Qt::Alignment(Qt::AlignLeft | Qt::AlignTop) << true;
 }
 

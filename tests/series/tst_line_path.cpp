@@ -67,7 +67,10 @@ const TLineSeries &SharedSeries(Data data)
     return *series;
 }
 
-QImage Draw(const std::vector<QPolygonF> &path, QSize size, double devicePixelRatio)
+// Drawn as the chart draws, which is also compared with the engine drawing every segment; or
+// by the engine alone, what any other way of drawing must match.
+QImage Draw(const std::vector<QPolygonF> &path, QSize size, double devicePixelRatio,
+           LineDrawing drawing = LineDrawing::DirectWhereItMatches)
 {
     QImage image(size * devicePixelRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
@@ -75,7 +78,11 @@ QImage Draw(const std::vector<QPolygonF> &path, QSize size, double devicePixelRa
     QPainter painter(&image);
     // the chart may leave a transform of its own behind; the drawing must not depend on it
     painter.translate(7, 3);
-    DrawLinePath(painter, path, Qt::red, devicePixelRatio);
+    DrawLinePath(painter, path, Qt::red, devicePixelRatio, drawing);
+    painter.end();
+    // written straight into the image or drawn by the engine alone, the picture is the same
+    if (drawing == LineDrawing::DirectWhereItMatches && image != Draw(path, size, devicePixelRatio, LineDrawing::Engine))
+        QTest::qFail("the line written straight into the image differs from the engine's", __FILE__, __LINE__);
     return image;
 }
 
@@ -195,7 +202,7 @@ void tst_LinePath::farOutCurveIsClipped()
     }
     // and the path stays the same picture
     QCOMPARE(Draw(LinePath(series, x, y, Control, devicePixelRatio), Control.size().toSize(), devicePixelRatio),
-             Draw(FullLinePath(series, x, y, Control, devicePixelRatio), Control.size().toSize(), devicePixelRatio));
+             Draw(FullLinePath(series, x, y, Control, devicePixelRatio), Control.size().toSize(), devicePixelRatio, LineDrawing::Engine));
 }
 
 void tst_LinePath::aggregatedDrawsSamePixels_data()
@@ -225,7 +232,7 @@ void tst_LinePath::aggregatedDrawsSamePixels_data()
         double minimum, maximum;
     };
     const auto xRanges = [](const TLineSeries &series) {
-        const TValueRange extent = series.XExtent();
+        const TRange extent = series.XExtent();
         const double span = extent.Maximum - extent.Minimum;
         const double middle = extent.Minimum + span / 2;
         return std::array<XRange, 4>{{
@@ -274,7 +281,7 @@ void tst_LinePath::aggregatedDrawsSamePixels()
     const TLineSeries &series = SharedSeries(data);
 
     const auto aggregated = LinePath(series, x, y, control, devicePixelRatio);
-    const QImage expected = Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio);
+    const QImage expected = Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio, LineDrawing::Engine);
     const QImage actual = Draw(aggregated, size, devicePixelRatio);
     for (int row = 0; row < expected.height(); ++row)
         for (int column = 0; column < expected.width(); ++column)
@@ -317,7 +324,7 @@ void tst_LinePath::thinsAtExactColumnEdges()
     }
 
     QCOMPARE(Draw(LinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio),
-             Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio));
+             Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio, LineDrawing::Engine));
 }
 
 void tst_LinePath::searchesColumnsAcrossHugeSpans_data()
@@ -407,13 +414,13 @@ void tst_LinePath::searchesColumnsAcrossHugeSpans()
     TLineSeries series;
     for (const QPointF &point : points)
         series.AddPoint(point.x(), point.y());
-    const TValueRange xExtent = series.XExtent();
-    const TValueRange yExtent = series.YExtent();
+    const TRange xExtent = series.XExtent();
+    const TRange yExtent = series.YExtent();
     const AxisMap x{xExtent.Minimum, xExtent.Maximum, 129, 248};
     const AxisMap y{yExtent.Minimum, yExtent.Maximum, 235, 23};
 
     QCOMPARE(Draw(LinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio),
-             Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio));
+             Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio, LineDrawing::Engine));
 }
 
 void tst_LinePath::drawsInDevicePixels_data()

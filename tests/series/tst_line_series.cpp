@@ -19,7 +19,7 @@ private slots:
     void extentOfFiniteValues_data();
     void extentOfFiniteValues();
     void labelAndColourLeaveOrder();
-    void changeToldOncePerTakingIn();
+    void everyChangeIsTold();
     void clearReleasesMemory();
     void rebuildReusesMemory_data();
     void rebuildReusesMemory();
@@ -122,7 +122,7 @@ void tst_LineSeries::rangeQueriesMatchScan()
     QVERIFY(std::is_sorted(series.XData(), series.XData() + n));
 
     auto check = [&](int first, int last) {
-        const TValueRange range = series.YRange(first, last);
+        const TRange range = series.YRange(first, last);
         double minimum = std::numeric_limits<double>::infinity();
         double maximum = -minimum;
         for (int i = first; i < last; ++i) {
@@ -222,28 +222,34 @@ void tst_LineSeries::labelAndColourLeaveOrder()
     QCOMPARE(series.SeriesColor(), qRgb(255, 0, 0));
 }
 
-// A build of many points tells its listener once; once the listener has taken the change in,
-// the next change is told again, whichever way it comes.
-void tst_LineSeries::changeToldOncePerTakingIn()
+// Every change is told, however it comes: point by point in order, past the reserved room, in
+// front and between; a block in order and one that is not, each once; a clear; the colour.
+void tst_LineSeries::everyChangeIsTold()
 {
     TLineSeries series;
     QSignalSpy changes(&series, &TLineSeries::Changed);
-    series.Clear();
     series.Reserve(1000);
     for (int i = 0; i < 2000; ++i)
         series.AddPoint(i % 2 ? i : -i, 0);
-    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.count(), 2000);
+    series.AddPoint(0.5, 1);
+    QCOMPARE(changes.count(), 2001);
 
-    series.ChangesTakenIn();
-    series.AddPoint(-5000, 1);   // in front
-    series.AddPoint(0.5, 1);     // between
-    QCOMPARE(changes.count(), 2);
-    series.ChangesTakenIn();
+    const double inOrder[] = {3000, 3001, 3002};
+    const double descending[] = {-9000, -9001};
+    const double ys[] = {0, 0, 0};
+    series.AppendBlock(inOrder, ys, 3);
+    QCOMPARE(changes.count(), 2002);
+    series.AppendBlock(descending, ys, 2);
+    QCOMPARE(changes.count(), 2003);
+    QCOMPARE(series.Count(), 2006);
+
     series.Clear();
-    QCOMPARE(changes.count(), 3);
-    series.ChangesTakenIn();
+    QCOMPARE(changes.count(), 2004);
     series.SetSeriesColor(qRgb(0, 0, 255));
-    QCOMPARE(changes.count(), 4);
+    QCOMPARE(changes.count(), 2005);
+    series.SetSeriesColor(qRgb(0, 0, 255));
+    QCOMPARE(changes.count(), 2005);
 }
 
 void tst_LineSeries::clearReleasesMemory()
@@ -378,7 +384,6 @@ void tst_LineSeries::blocksGoWherePointsWould()
         byPoint.AddPoint(block[i], ys[std::size_t(i)]);
 
     QSignalSpy changes(&byBlock, &TLineSeries::Changed);
-    byBlock.ChangesTakenIn();
     if (throughRoom) {
         // as the walk does: room asked for a little more than the block turns out to need
         const TLineSeries::TPointRoom room = byBlock.AppendRoom(std::size_t(block.size()) + 3);

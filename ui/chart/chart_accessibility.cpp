@@ -30,18 +30,18 @@ QString StepText(double step, NumberSeparators separators)
     return LabelText(step, separators);
 }
 
-QString AxisSentence(const QString &axisName, const AxisDescriptionFacts &axis, NumberSeparators separators)
+QString AxisSentence(const QString &axisName, const TShownAxis &axis, NumberSeparators separators)
 {
     QString labels;
     if (axis.LabelCount == 0)
         labels = u"подписей нет"_s;
-    else if (axis.Minimum == axis.Maximum)
+    else if (axis.Range.Minimum == axis.Range.Maximum)
         labels = u"одна подпись"_s;
     else
         labels = u"шаг подписей "_s + StepText(axis.LabelStep, separators);
     // a semicolon, as a comma may be the decimal separator
-    return u"Ось %1: от %2 до %3; %4."_s.arg(axisName, LabelText(axis.Minimum, separators),
-                                               LabelText(axis.Maximum, separators), labels);
+    return u"Ось %1: от %2 до %3; %4."_s.arg(axisName, LabelText(axis.Range.Minimum, separators),
+                                               LabelText(axis.Range.Maximum, separators), labels);
 }
 
 QString CurrentDescription(const TChart &chart)
@@ -130,10 +130,7 @@ ChartDescriptionFacts DescribedFacts(const TChart &chart)
     qint64 points = 0;
     for (const TLineSeries *series : chart.Series())
         points += series->Count();
-    const auto axisFacts = [](const TChart::AxisView &view) {
-        return AxisDescriptionFacts{view.Minimum, view.Maximum, view.LabelStep, view.LabelCount};
-    };
-    return {chart.Title(), axisFacts(axes.Bottom), axisFacts(axes.Left), points, chart.HasSavedView()};
+    return {chart.Title(), axes.Bottom, axes.Left, points, chart.HasSavedView()};
 }
 
 void InstallChartAccessibility()

@@ -1,6 +1,7 @@
 #pragma once
 // What a screen reader hears of the chart: a name, and a description of what it shows.
 
+#include "chart_axis.h"
 #include "number_separators.h"
 
 #include <QString>
@@ -8,18 +9,10 @@
 
 class TChart;
 
-// What the description tells of one drawn axis.
-struct AxisDescriptionFacts {
-    double Minimum = 0;
-    double Maximum = 0;
-    double LabelStep = 0;      // the step the labels stand at, as chosen for the chart's size
-    qsizetype LabelCount = 0;  // how many labels the axis shows
-};
-
 struct ChartDescriptionFacts {
     QString Title;
-    AxisDescriptionFacts Bottom;
-    AxisDescriptionFacts Left;
+    TShownAxis Bottom;   // the drawn axes, as the chart shows them at its size
+    TShownAxis Left;
     qint64 PointCount = 0;
     bool CanUndo = false;      // a zoom or scroll has saved a view to go back to
 };

@@ -89,7 +89,7 @@ ZoomOutcome ZoomReleaseOutcome(const QPointF &press, const QPointF &release, boo
     return hasSaved ? ZoomOutcome::Undo : ZoomOutcome::NothingToUndo;
 }
 
-AxisRange ZoomedRange(const AxisMap &map, double fromPixel, double toPixel)
+TRange ZoomedRange(const AxisMap &map, double fromPixel, double toPixel)
 {
     const double a = map.ToValue(fromPixel);
     const double b = map.ToValue(toPixel);
@@ -98,7 +98,7 @@ AxisRange ZoomedRange(const AxisMap &map, double fromPixel, double toPixel)
     return {std::min(a, b), std::max(a, b)};
 }
 
-AxisRange ScrolledRange(const AxisMap &map, double fromPixel, double toPixel)
+TRange ScrolledRange(const AxisMap &map, double fromPixel, double toPixel)
 {
     // the value that lay under the pointer before the move must lie under it after
     const double shift = map.ToValue(fromPixel) - map.ToValue(toPixel);

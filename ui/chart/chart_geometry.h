@@ -1,7 +1,8 @@
 #pragma once
-// Plotting rectangle, hit bands and mouse decisions: pure functions of sizes and points.
+// Plotting rectangle, hit bands and the zoom and scroll decisions: pure functions of sizes and points.
 
 #include "axis_map.h"
+#include "value_range.h"
 
 #include <QPointF>
 #include <QPolygonF>
@@ -52,17 +53,6 @@ bool NearPolylines(const std::vector<QPolygonF> &devicePolylines, double deviceP
 // pixels: a one-device-pixel line drawn there is crisp at any pixel ratio.
 double SnapToDevicePixel(double logical, double devicePixelRatio);
 
-// The mouse on the chart: nothing under way, a zoom rectangle from its press point, or a scroll.
-struct ChartMouseState {
-    enum class Kind { Idle, Zooming, Panning };
-    Kind State = Kind::Idle;
-    QPointF Press;     // where the drag started
-    QPointF Last;      // where the previous step of a scroll left the pointer
-    QPointF Current;   // where the pointer is now
-    QRectF Plot;       // the plotting rectangle when the drag started; a scroll keeps it, so
-                       // labels changing width cannot shift the picture under the pointer
-};
-
 // What releasing the left button at release would do.
 enum class ZoomOutcome {
     Nothing,         // not past the threshold both ways
@@ -72,15 +62,10 @@ enum class ZoomOutcome {
 };
 ZoomOutcome ZoomReleaseOutcome(const QPointF &press, const QPointF &release, bool hasSaved);
 
-struct AxisRange {
-    double Minimum = 0;
-    double Maximum = 0;
-};
-
 // The range an axis takes from a zoom rectangle's extent between two pixels on its map; the
 // axis's own range when that extent is not a finite range.
-AxisRange ZoomedRange(const AxisMap &map, double fromPixel, double toPixel);
+TRange ZoomedRange(const AxisMap &map, double fromPixel, double toPixel);
 
 // The range shifted so that the value under fromPixel comes to lie under toPixel; the axis's
 // own range when the shift leaves the double range.
-AxisRange ScrolledRange(const AxisMap &map, double fromPixel, double toPixel);
+TRange ScrolledRange(const AxisMap &map, double fromPixel, double toPixel);

@@ -31,6 +31,8 @@ struct ChartColours {
     QColor DimBandEdge;    // a drag that will do nothing on release
     QColor HintFill;
     QColor HintText;
+
+    bool operator==(const ChartColours &) const = default;
 };
 
 // The title is blue, the labels black and the line red whatever the desktop's colours. The

@@ -393,7 +393,7 @@ double DeviceMapper::ColumnBound(double column, double left, double right) const
 
 // Where the segments may be written straight into the image the painter draws on: the pixels
 // there, their row length, the offset from the path's device pixels to the image's, the clip
-// and the pixel value. Only for the one case whose pixels RasterizeLine is known to match.
+// and the pixel value. Only for the one case whose pixels RasterizeLine was found to match.
 struct DirectTarget {
     std::uint32_t *Pixels = nullptr;
     std::ptrdiff_t Stride = 0;
@@ -430,8 +430,7 @@ std::optional<DirectTarget> FindDirectTarget(const QPainter &painter, const QCol
     if (!image)
         return std::nullopt;
     const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
-        && format != QImage::Format_ARGB32_Premultiplied)
+    if (!RasterizeLineMatchesEngine(format))
         return std::nullopt;
     // opaque, and exactly an 8-bit colour, so that the engine stores this very value
     const QRgb rgb = colour.rgba();
@@ -462,10 +461,14 @@ std::optional<DirectTarget> FindDirectTarget(const QPainter &painter, const QCol
 // The device pixel whose centre a path coordinate is, when it is one.
 bool CentredPixel(double coordinate, int offset, int &pixel)
 {
+    // asked of every segment: a truncating conversion, where floor may be a call into the library
     const double p = coordinate - 0.5;
-    if (!IsWholeInt(p))
+    if (!(std::abs(p) < (1 << 24)))
         return false;
-    pixel = int(p) + offset;
+    const int whole = int(p);
+    if (double(whole) != p)
+        return false;
+    pixel = whole + offset;
     return true;
 }
 
@@ -544,7 +547,7 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
         while (last > first && !mapper.HasY(last))
             --last;
         if (first < next) {
-            const TValueRange values = series.YRange(first, last + 1);
+            const TRange values = series.YRange(first, last + 1);
             const double rowA = mapper.Row(values.Minimum);
             const double rowB = mapper.Row(values.Maximum);
             const double centre = PixelCentre(column);
@@ -560,7 +563,7 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
 }
 
 void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylines, const QColor &colour,
-                  double devicePixelRatio)
+                  double devicePixelRatio, LineDrawing drawing)
 {
     painter.save();
     // resetTransform() alone still leaves the device's own scaling by its pixel ratio in
@@ -583,10 +586,11 @@ void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylin
     // a line of no length and adds nothing.
     //
     // Into a 32-bit image on a plain rectangle clip, segments between pixel centres that stay in
-    // the image are written directly: the engine's set-up and spans cost most of a repaint, and
-    // RasterizeLine lights the very pixels it would. The rest are left to the engine; the colour
-    // is opaque, so the order in which pixels are written does not matter.
-    const std::optional<DirectTarget> target = FindDirectTarget(painter, colour);
+    // the image are written directly, where this engine was found to light the very pixels
+    // RasterizeLine does: its set-up and spans cost most of a repaint. The rest are left to the
+    // engine; the colour is opaque, so the order in which pixels are written does not matter.
+    const std::optional<DirectTarget> target =
+        drawing == LineDrawing::DirectWhereItMatches ? FindDirectTarget(painter, colour) : std::nullopt;
     QList<QLineF> segments;
     if (!target) {
         qsizetype vertices = 0;

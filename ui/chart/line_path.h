@@ -26,8 +26,12 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
 std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                     const QRectF &clipRect, double devicePixelRatio);
 
+// How DrawLinePath may draw: writing segments straight into an image where the engine's own
+// pixels are known to result (see RasterizeLineMatchesEngine), or every segment by the engine.
+enum class LineDrawing { DirectWhereItMatches, Engine };
+
 // Draws such polylines (device pixels) as an aliased line one device pixel wide, on a painter
 // whose device has the given pixel ratio; the painter's state is restored afterwards. Each
 // segment is drawn on its own, so the pixels are those of the segments, whatever lies between.
 void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylines, const QColor &colour,
-                  double devicePixelRatio);
+                  double devicePixelRatio, LineDrawing drawing = LineDrawing::DirectWhereItMatches);

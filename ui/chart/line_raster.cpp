@@ -1,8 +1,19 @@
 // One-pixel aliased segments between pixel centres, by the rules observed of Qt's raster engine.
 #include "line_raster.h"
 
+#include "chart_log.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QPainter>
+#include <QPen>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <numbers>
 #include <utility>
 
 void RasterizeLine(std::uint32_t *pixels, std::ptrdiff_t stride, const QRect &clip, int x0, int y0, int x1, int y1,
@@ -42,4 +53,80 @@ void RasterizeLine(std::uint32_t *pixels, std::ptrdiff_t stride, const QRect &cl
         if (minor >= nLow && minor <= nHigh)
             pixels[std::ptrdiff_t(minor) * nStep + std::ptrdiff_t(m) * mStep] = pixel;
     }
+}
+
+namespace {
+
+// The fan drawn by the engine as DrawLinePath has it draw (aliased, cosmetic, one pixel, square
+// caps, device pixels) and by RasterizeLine, each segment in a colour of its own so that one
+// that differs shows where the next one does not cover it.
+bool FanMatches(QImage::Format format, const QRect &clip)
+{
+    constexpr int Size = 257;
+    constexpr int Centre = Size / 2;
+    QImage engine(Size, Size, format);
+    engine.fill(Qt::white);
+    QImage ours = engine.copy();
+    const auto stride = std::ptrdiff_t(ours.bytesPerLine() / 4);
+    auto *const pixels = reinterpret_cast<std::uint32_t *>(ours.bits());
+
+    QPainter painter(&engine);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(clip);
+    QPen pen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap);
+    pen.setCosmetic(true);
+    int count = 0;
+    const auto segment = [&](int x0, int y0, int x1, int y1) {
+        const QRgb colour = qRgb(count & 0xff, (count >> 8) * 40 + 20, 0x90);
+        ++count;
+        pen.setColor(QColor::fromRgb(colour));
+        painter.setPen(pen);
+        painter.drawLine(QLineF(x0 + 0.5, y0 + 0.5, x1 + 0.5, y1 + 0.5));
+        RasterizeLine(pixels, stride, clip, x0, y0, x1, y1, colour);
+    };
+    // every step of the shortest, then ever longer ones at spread angles, out and back
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (dx != 0 || dy != 0)
+                segment(Centre, Centre, Centre + dx, Centre + dy);
+    for (const int length : {5, 8, 13, 21, 34, 55, 89, 127}) {
+        constexpr int Angles = 40;
+        for (int i = 0; i < Angles; ++i) {
+            const double angle = 2 * std::numbers::pi * (i + 0.37) / Angles;
+            const int x = Centre + int(std::lround(length * std::cos(angle)));
+            const int y = Centre + int(std::lround(length * std::sin(angle)));
+            if (i % 2 == 0)
+                segment(Centre, Centre, x, y);
+            else
+                segment(x, y, Centre, Centre);
+        }
+    }
+    painter.end();
+    return engine == ours;
+}
+
+bool Probe(QImage::Format format)
+{
+    const QRect whole(0, 0, 257, 257);
+    const bool matches = FanMatches(format, whole) && FanMatches(format, QRect(70, 90, 101, 61));
+    if (!matches)
+        qCInfo(ChartLog) << "Линия рисуется движком Qt: его пиксели пробных отрезков в формате" << format
+                         << "не совпали с прямой отрисовкой, она отключена до конца работы программы.";
+    return matches;
+}
+
+} // namespace
+
+bool RasterizeLineMatchesEngine(QImage::Format format)
+{
+    static const std::array<QImage::Format, 3> formats = {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                                          QImage::Format_ARGB32_Premultiplied};
+    static std::array<std::once_flag, 3> probed;
+    static std::array<bool, 3> matches{};
+    const auto it = std::find(formats.begin(), formats.end(), format);
+    if (it == formats.end())
+        return false;
+    const auto i = std::size_t(it - formats.begin());
+    std::call_once(probed[i], [i] { matches[i] = Probe(formats[i]); });
+    return matches[i];
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One-pixel aliased segments between device pixel centres, written straight into 32-bit pixels.
 
+#include <QImage>
 #include <QRect>
 
 #include <cstddef>
@@ -16,3 +17,11 @@
 // length lights a pixel beside its point. Callers leave those to Qt; this lights nothing for them.
 void RasterizeLine(std::uint32_t *pixels, std::ptrdiff_t stride, const QRect &clip, int x0, int y0, int x1, int y1,
                    std::uint32_t pixel);
+
+// Whether RasterizeLine lights exactly the engine's pixels in an image of this format, as found
+// at the first call for the format in this process: a fan of segments of every direction and
+// of lengths from one pixel to a control's width, some cut by a clip, drawn both ways and
+// compared. The rule was found by comparison with one engine; another may draw otherwise, and
+// then the engine draws every segment. A mismatch is told once, through the "sinplot.chart"
+// logging category. False for formats other than the 32-bit ones.
+bool RasterizeLineMatchesEngine(QImage::Format format);

@@ -41,7 +41,7 @@ public:
         }
     }
 
-    TValueRange Result() const
+    TRange Result() const
     {
         double low = low_;
         double high = high_;
@@ -66,7 +66,7 @@ private:
 // min/max of one block of the index, NaN skipped as in Extremes. Each block of a build passes
 // here once, so it runs in twice Extremes' lanes: eight chains of a sixteenth of the block each
 // rather than four of an eighth.
-TValueRange BlockExtremes(const double *values)
+TRange BlockExtremes(const double *values)
 {
     static_assert(TLineSeries::BlockSize % 8 == 0);
 #if defined(__SSE2__)
@@ -121,7 +121,7 @@ void TLineSeries::Clear()
             },
             Qt::QueuedConnection);
     }
-    TellChange();
+    emit Changed();
 }
 
 void TLineSeries::ReleaseAll()
@@ -164,7 +164,7 @@ void TLineSeries::Reserve(std::int64_t count)
     } catch (const std::bad_alloc &) {
         // A build that cannot have its room leaves no curve rather than a part of one.
         ReleaseAll();
-        TellChange();
+        emit Changed();
         throw;
     }
 }
@@ -226,14 +226,27 @@ bool TLineSeries::AppendRoomCompleted(std::size_t count)
         const std::vector<double> ys(y_.begin() + std::ptrdiff_t(start), y_.end());
         x_.resize(start);
         y_.resize(start);
+        AddPointsOneByOne(xs.data(), ys.data(), count);
+    } catch (const std::bad_alloc &) {
+        ReleaseAll();
+        emit Changed();
+        throw;
+    }
+    return false;
+}
+
+void TLineSeries::AddPointsOneByOne(const double *xs, const double *ys, std::size_t count)
+{
+    try {
         for (std::size_t i = 0; i < count; ++i)
             AddPointUnguarded(xs[i], ys[i]);
     } catch (const std::bad_alloc &) {
         ReleaseAll();
-        TellChange();
+        emit Changed();
         throw;
     }
-    return false;
+    // one change, told once
+    emit Changed();
 }
 
 void TLineSeries::AppendBlock(const double *xs, const double *ys, std::size_t count)
@@ -252,13 +265,12 @@ void TLineSeries::AppendBlock(const double *xs, const double *ys, std::size_t co
         std::memcpy(x_.data() + (x_.size() - count), xs, count * sizeof(double));
         std::memcpy(y_.data() + (y_.size() - count), ys, count * sizeof(double));
     } else {
-        for (std::size_t i = 0; i < count; ++i)
-            AddPoint(xs[i], ys[i]);
+        AddPointsOneByOne(xs, ys, count);
         return;
     }
     // The whole blocks of the index it completes, while their y are still in the cache.
     SealBlocksGuarded();
-    TellChange();
+    emit Changed();
 }
 
 void TLineSeries::AddPointSlow(double x, double y)
@@ -268,9 +280,10 @@ void TLineSeries::AddPointSlow(double x, double y)
     } catch (const std::bad_alloc &) {
         // The arrays may disagree in length now; an empty series is the only sound state left.
         ReleaseAll();
-        TellChange();
+        emit Changed();
         throw;
     }
+    emit Changed();
 }
 
 void TLineSeries::AddPointUnguarded(double x, double y)
@@ -294,7 +307,6 @@ void TLineSeries::AddPointUnguarded(double x, double y)
         y_.insert(y_.begin() + std::ptrdiff_t(position), y);
         DropIndexFrom(position - front_);
     }
-    TellChange();
 }
 
 void TLineSeries::PutInFront(double x, double y)
@@ -346,7 +358,7 @@ void TLineSeries::SealBlocksGuarded()
         SealBlocks();
     } catch (const std::bad_alloc &) {
         ReleaseAll();
-        TellChange();
+        emit Changed();
         throw;
     }
 }
@@ -357,7 +369,7 @@ void TLineSeries::SealBlocks() const
     const double *const ys = YData();
     const auto count = static_cast<std::size_t>(Count());
     for (std::size_t block = blockMin_.size(); (block + 1) * BlockSize <= count; ++block) {
-        const TValueRange range = BlockExtremes(ys + block * BlockSize);
+        const TRange range = BlockExtremes(ys + block * BlockSize);
         blockFirstX_.push_back(xs[block * BlockSize]);
         blockMin_.push_back(range.Minimum);
         blockMax_.push_back(range.Maximum);
@@ -366,21 +378,13 @@ void TLineSeries::SealBlocks() const
         Extremes extremes;
         extremes.AddRun(blockMin_.data() + group * BlocksPerGroup, blockMax_.data() + group * BlocksPerGroup,
                         BlocksPerGroup);
-        const TValueRange range = extremes.Result();
+        const TRange range = extremes.Result();
         groupMin_.push_back(range.Minimum);
         groupMax_.push_back(range.Maximum);
     }
 }
 
-void TLineSeries::TellChange()
-{
-    if (changeTold_)
-        return;
-    changeTold_ = true;
-    emit Changed();
-}
-
-TValueRange TLineSeries::YRange(int first, int last) const
+TRange TLineSeries::YRange(int first, int last) const
 {
     SealBlocks();
     const double *const ys = YData();
@@ -449,7 +453,7 @@ int TLineSeries::LowerBound(double value, int first, int last) const
     return static_cast<int>(std::lower_bound(begin, end, value) - xs);
 }
 
-TValueRange TLineSeries::XExtent() const
+TRange TLineSeries::XExtent() const
 {
     // x ascends, so the finite ones lie between infinities in front and behind
     const double *const begin = XData();
@@ -462,13 +466,13 @@ TValueRange TLineSeries::XExtent() const
     return {*first, *last};
 }
 
-TValueRange TLineSeries::YExtent() const
+TRange TLineSeries::YExtent() const
 {
-    const TValueRange range = YRange(0, Count());
+    const TRange range = YRange(0, Count());
     if (std::isfinite(range.Minimum) && std::isfinite(range.Maximum))
         return range;
     // an infinite y stands in the index: the finite ones are looked for point by point
-    TValueRange finite{Infinity, -Infinity};
+    TRange finite{Infinity, -Infinity};
     for (int i = 0; i < Count(); ++i) {
         const double y = Y(i);
         if (std::isfinite(y)) {
@@ -484,5 +488,5 @@ void TLineSeries::SetSeriesColor(QRgb colour)
     if (colour == seriesColor_)
         return;
     seriesColor_ = colour;
-    TellChange();
+    emit Changed();
 }

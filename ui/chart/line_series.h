@@ -3,6 +3,7 @@
 // when it changes. It knows no widget.
 
 #include "huge_page_allocator.h"
+#include "value_range.h"
 
 #include <QObject>
 #include <QRgb>
@@ -13,13 +14,6 @@
 
 // The colour value that means "draw in the series colour".
 inline constexpr QRgb SeriesColourMarker = 0x20000000;
-
-// Lowest and highest of a range of values. An empty range (or one of NaN only) gives
-// Minimum = +inf, Maximum = -inf.
-struct TValueRange {
-    double Minimum;
-    double Maximum;
-};
 
 // A line series: points kept in ascending x as two contiguous arrays, with an index over fixed
 // blocks of points (the first x of each block, and the min/max of y per block and per group of
@@ -52,8 +46,7 @@ public:
             y_.push_back(y);
             if ((y_.size() - front_) % BlockSize == 0)
                 SealBlocksGuarded();
-            if (!changeTold_)
-                TellChange();
+            emit Changed();
             return;
         }
         AddPointSlow(x, y);
@@ -83,26 +76,24 @@ public:
     // room from the first point on, the points included
     std::size_t Capacity() const { return x_.capacity() - front_; }
 
-    // min/max of y over the points [first, last), through the block index.
-    TValueRange YRange(int first, int last) const;
+    // min/max of y over the points [first, last), through the block index; an empty range (or
+    // one of NaN only) gives +inf … -inf.
+    TRange YRange(int first, int last) const;
     // The first index in [first, last) whose x is not below value, or last if there is none.
     // Gallops from first through the blocks' first x, so the cost grows with the log of the
     // distance walked and the search stays in the small index rather than the point arrays.
     int LowerBound(double value, int first, int last) const;
     // The data's extent over its finite values, for an axis that derives its range from the
     // data; a series without finite values gives +inf … -inf.
-    TValueRange XExtent() const;
-    TValueRange YExtent() const;
+    TRange XExtent() const;
+    TRange YExtent() const;
 
     QRgb SeriesColor() const { return seriesColor_; }
     void SetSeriesColor(QRgb colour);
 
-    // The listener has taken in every change so far: the next one is told again.
-    void ChangesTakenIn() { changeTold_ = false; }
-
 signals:
-    // At the first change after ChangesTakenIn(): a build of millions of points tells its
-    // listener once, and the listener reads the whole series when it gets to it anyway.
+    // After every change: a point, a block, a removal, the colour. A listener that needs
+    // fewer (a chart repaints once a turn of the event loop) gathers them itself.
     void Changed();
 
 private:
@@ -114,11 +105,12 @@ private:
     bool AppendRoomCompleted(std::size_t count);
     void AddPointSlow(double x, double y);
     void AddPointUnguarded(double x, double y);
+    // a block not in order, point by point: a change told once
+    void AddPointsOneByOne(const double *xs, const double *ys, std::size_t count);
     void PutInFront(double x, double y);
     void SealBlocks() const;
     void SealBlocksGuarded();
     void DropIndexFrom(std::size_t position);
-    void TellChange();
     void ReleaseAll();
     void ReleaseIndex();
 
@@ -126,7 +118,6 @@ private:
     static constexpr std::size_t KeptSlackPoints = 1 << 16;
 
     QRgb seriesColor_ = 0xffff0000;
-    bool changeTold_ = false;
     bool releaseQueued_ = false;
 
     // The two arrays that grow to millions of points. The first front_ elements are room kept

@@ -1,17 +1,12 @@
 // One-line texts shaped once and drawn where QPainter::drawText would draw them.
 #include "shaped_text.h"
 
-#include "direct_image.h"
-
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QImage>
 #include <QPainter>
-#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -56,72 +51,7 @@ Glyphs GlyphsBetween(const QTextLayout &layout, double from, double to)
     return glyphs;
 }
 
-// The image's bytes of one row of a box in it.
-struct TBoxRows {
-    qsizetype Pixel;   // bytes a pixel
-    qsizetype Row;     // bytes a row of the box
-    TBoxRows(const QImage &image, const QRect &box) : Pixel(image.depth() / 8), Row(box.width() * Pixel) {}
-    qsizetype Offset(const QImage &image, const QRect &box, int y) const
-    {
-        return (box.top() + y) * image.bytesPerLine() + box.left() * Pixel;
-    }
-};
-
-QByteArray ReadBox(const QImage &image, const QRect &box)
-{
-    const TBoxRows rows(image, box);
-    QByteArray bytes(rows.Row * box.height(), Qt::Uninitialized);
-    for (int y = 0; y < box.height(); ++y)
-        std::memcpy(bytes.data() + y * rows.Row, image.constBits() + rows.Offset(image, box, y), std::size_t(rows.Row));
-    return bytes;
-}
-
-bool BoxHolds(const QImage &image, const QRect &box, const QByteArray &bytes)
-{
-    const TBoxRows rows(image, box);
-    if (bytes.size() != rows.Row * box.height())
-        return false;
-    for (int y = 0; y < box.height(); ++y)
-        if (std::memcmp(bytes.constData() + y * rows.Row, image.constBits() + rows.Offset(image, box, y),
-                        std::size_t(rows.Row)) != 0)
-            return false;
-    return true;
-}
-
-void WriteBox(QImage &image, const QRect &box, const QByteArray &bytes)
-{
-    const TBoxRows rows(image, box);
-    uchar *const bits = image.bits();
-    for (int y = 0; y < box.height(); ++y)
-        std::memcpy(bits + rows.Offset(image, box, y), bytes.constData() + y * rows.Row, std::size_t(rows.Row));
-}
-
 } // namespace
-
-// One draw of a layout, all that the pixels it leaves depend on besides the pixels it finds.
-struct TShapedText::TDraw {
-    const QTextLayout *Layout = nullptr;
-    QPointF At;
-    QTransform Transform;
-    QPen Pen;
-    QPainter::RenderHints Hints;
-    QImage::Format Format = QImage::Format_Invalid;
-    QRect Clip;
-
-    bool operator==(const TDraw &other) const
-    {
-        // the place exactly, not within QPointF's tolerance: a glyph's pixels follow its fraction
-        return Layout == other.Layout && At.x() == other.At.x() && At.y() == other.At.y()
-               && Transform == other.Transform && Pen == other.Pen && Hints == other.Hints && Format == other.Format
-               && Clip == other.Clip;
-    }
-};
-
-struct TShapedText::TPixels {
-    TDraw Draw;
-    QRect Box;   // every pixel the draw may change
-    QByteArray Before, After;   // the box's pixels before the draw and after it
-};
 
 struct TShapedText::TPiece {
     double Left = 0, Right = 0;   // what it was found for
@@ -175,8 +105,6 @@ const TShapedText::TPiece *TShapedText::PieceBetween(double left, double right) 
         return piece_->Layout ? piece_.get() : nullptr;
     }
 
-    // the pixels kept of the piece's draw go with it
-    pixels_.reset();
     piece_ = std::make_unique<TPiece>();
     piece_->Left = left;
     piece_->Right = right;
@@ -226,56 +154,9 @@ void TShapedText::Draw(QPainter &painter, const QRectF &room, Qt::Alignment alig
     // are then the same sums of the same numbers as in the whole text, so the same pixels.
     if (extent.left() < reach.left() || extent.right() > reach.right()) {
         if (const TPiece *piece = PieceBetween(visible.left() - origin.x(), visible.right() - origin.x())) {
-            DrawRemembered(painter, *piece->Layout, QPointF(origin.x() + piece->X, origin.y()));
+            piece->Layout->draw(&painter, QPointF(origin.x() + piece->X, origin.y()));
             return;
         }
     }
-    DrawRemembered(painter, layout_, origin);
-}
-
-void TShapedText::DrawRemembered(QPainter &painter, const QTextLayout &layout, const QPointF &at) const
-{
-    TDraw draw;
-    QImage *const image = DirectImage(painter, draw.Clip);
-    draw.Transform = painter.deviceTransform();
-    // a pen of one colour, and no clip of the painter's own, which the box below would not see
-    if (!image || image->depth() % 8 != 0 || painter.hasClipping() || painter.pen().brush().style() != Qt::SolidPattern
-        || draw.Transform.type() > QTransform::TxScale) {
-        layout.draw(&painter, at);
-        return;
-    }
-    draw.Layout = &layout;
-    draw.At = at;
-    draw.Pen = painter.pen();
-    draw.Hints = painter.renderHints();
-    draw.Format = image->format();
-    // The same glyphs drawn the same way onto the same pixels give the same pixels again.
-    if (pixels_ && pixels_->Draw == draw && BoxHolds(*image, pixels_->Box, pixels_->Before)) {
-        WriteBox(*image, pixels_->Box, pixels_->After);
-        return;
-    }
-    // Every pixel the glyphs' ink may reach: their outlines' bounds, and two pixels more for
-    // hinting and the shading of their edges.
-    QRectF ink;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < indexes.size(); ++i)
-            ink |= font.boundingRect(indexes[i]).translated(positions[i]);
-    }
-    const QRect box =
-        draw.Transform.mapRect(ink.translated(at).adjusted(-2, -2, 2, 2)).toAlignedRect().adjusted(-2, -2, 2, 2)
-        & draw.Clip;
-    if (box.isEmpty()) {
-        layout.draw(&painter, at);
-        return;
-    }
-    auto pixels = std::make_unique<TPixels>();
-    pixels->Draw = draw;
-    pixels->Box = box;
-    pixels->Before = ReadBox(*image, box);
-    layout.draw(&painter, at);
-    pixels->After = ReadBox(*image, box);
-    pixels_ = std::move(pixels);
+    layout_.draw(&painter, origin);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One-line texts shaped once and drawn where QPainter::drawText would draw them, so that a
-// label drawn at every paint is not shaped again at every paint.
+// label drawn at every paint is not shaped again at every paint. (QStaticText, which keeps a
+// text's glyphs the same way, does not give drawText's pixels at fractional device places.)
 
 #include <QFont>
 #include <QString>
@@ -21,22 +22,21 @@ public:
     // Whether it was made of these, so that a new layout can keep it.
     bool MadeOf(const QString &text, const QFont &font, double roomWidth) const;
 
-    // Draws it as drawText(room, alignment, text) would, with the painter's pen: the same
-    // pixels at any scale. Horizontal alignment left, right or centred, vertical top or
-    // centred. A text that lies wholly off `visible` is not drawn; of a text far longer than
-    // `visible`, only the characters near it are.
+    // Draws it where drawText(room, alignment, text) would, with the painter's pen. Horizontal
+    // alignment left, right or centred, vertical top or centred. A text that lies wholly off
+    // `visible` is not drawn; of a text far longer than `visible`, only the characters near it
+    // are.
+    //
+    // What is guaranteed, and tested at pixel ratios 1, 1.25, 1.5 and 2 and at fractional
+    // places: upright text gives drawText's very pixels at every alignment; so does italic
+    // text aligned left or centred (the chart's title), or right-aligned at the top of a room
+    // no wider than the control. Italic text right-aligned and centred vertically in a room
+    // wider than the control was measured off drawText's pixels in Liberation Sans in all 24
+    // placements tried; the chart draws none such.
     void Draw(QPainter &painter, const QRectF &room, Qt::Alignment alignment, const QRectF &visible) const;
 
 private:
     struct TPiece;
-    struct TDraw;
-    struct TPixels;
-
-    // Draws the layout at `at` as QTextLayout::draw does. Where the painter writes straight
-    // into an image, the pixels the draw changed are kept, and written again when the same draw
-    // meets the same pixels: a repaint of an unchanged chart does not draw its glyphs again.
-    void DrawRemembered(QPainter &painter, const QTextLayout &layout, const QPointF &at) const;
-
     // The characters from `left` to `right` (x from the text's start) with their own layout,
     // or null when such a piece would not place its glyphs exactly where the whole text does.
     const TPiece *PieceBetween(double left, double right) const;
@@ -48,5 +48,4 @@ private:
     mutable std::unique_ptr<QTextLayout> unbounded_;
     mutable std::unique_ptr<TPiece> piece_;
     mutable double inkReach_ = 0;
-    mutable std::unique_ptr<TPixels> pixels_;
 };
