@@ -11,10 +11,12 @@
 #             also closes the window with the close button of its title bar, as a user does,
 #             and expects exit code 0 and still nothing on the terminal.
 # Usage: tst_wayland.sh SINPLOT headless|nested
-set -euo pipefail
+set -Eeuo pipefail
 sinplot=$1
 mode=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=test_shell.sh
+source "$here/test_shell.sh"
 source "$here/test_locale.sh"
 test_locale_begin
 N() { test_locale_number "$1"; }
@@ -87,14 +89,10 @@ else
         --width=544 --height=375 >"$work/weston.log" 2>&1 &
     weston_pid=$!
 fi
-for _ in $(seq $((timeout_s * 10))); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+listening() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
+if ! wait_until --while "$weston_pid" Weston "$timeout_s" "Weston's socket $socket" listening; then
     cat "$work/weston.log" >&2
-    fail "waited ${timeout_s}s for Weston's socket $socket; Weston's log is above"
+    fail "Weston did not start; its log is above"
 fi
 weston_display=${DISPLAY:-}
 unset DISPLAY
@@ -114,17 +112,14 @@ app_pid=$!
 
 # Waits, bounded, until the accessible tree holds this exact "depth|role|name|description"
 # line; on failure it shows what was waited for and what came.
+tree_holds() {
+    "$python" "$here/../accessibility/read_accessible_tree.py" sinplot >"$work/tree" 2>"$work/reader.log" &&
+        grep -qxF -- "$1" "$work/tree"
+}
 wait_for_line() {
     local line=$1
-    for _ in $(seq $((timeout_s * 10))); do
-        if "$python" "$here/../accessibility/read_accessible_tree.py" sinplot >"$work/tree" 2>"$work/reader.log" &&
-            grep -qxF -- "$line" "$work/tree"; then
-            return 0
-        fi
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "waited ${timeout_s}s for: $line" >&2
+    wait_until --while "$app_pid" "the program" "$timeout_s" "the accessible tree to hold: $line" tree_holds "$line" &&
+        return 0
     echo "the accessible tree had:" >&2
     cat "$work/tree" "$work/reader.log" >&2 2>/dev/null || true
     echo "the program wrote:" >&2
@@ -170,16 +165,18 @@ if [ -z "$weston_window" ]; then
     xwininfo -root -tree >&2 || true
     fail "no window of the nested Weston on the X server (Weston's log and the windows above)"
 fi
-for _ in 1 2 3; do
+# A press the title bar missed (the pointer's way there not yet seen) is made again.
+closed=
+for press in 1 2 3; do
     timeout "$timeout_s" xdotool mousemove --window "$weston_window" 500 15 sleep 0.3 \
         mousemove --window "$weston_window" 526 15 sleep 0.3 mousedown 1 sleep 0.2 mouseup 1 ||
         fail "could not move the pointer"
-    for _ in $(seq 20); do
-        kill -0 "$app_pid" 2>/dev/null || break 2
-        sleep 0.1
-    done
+    if wait_until 5 "the program to end after press $press of its close button" x11_ended "$app_pid"; then
+        closed=yes
+        break
+    fi
 done
-kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after its close button was pressed"
+[ -n "$closed" ] || fail "the program still runs after its close button was pressed 3 times"
 code=0
 wait "$app_pid" || code=$?
 app_pid=
