@@ -110,8 +110,9 @@ x11_type "$window" "$typed"
 x11_click "$window" 312 324
 box=$(x11_find_window "$title") || Abort "no error box \"$title\" after the build with the step «$typed»"
 message="'$typed' is not a valid floating point value."
-ReadTree || Abort "the reader lost the program with the box open"
-grep -qF -- "|$message|" "$work/tree" || Abort "the box does not read «$message»"
+BoxReads() { ReadOnce && grep -qF -- "|$message|" "$work/tree"; }
+wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the box to read «$message»" BoxReads ||
+    Abort "the box does not read «$message»"
 x11_key "$box" Return
 box_closed() { ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; }
 wait_until "$X11_TIMEOUT" "the box \"$title\" to close" box_closed || Abort "the box stayed open after Return"

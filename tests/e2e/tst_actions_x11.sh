@@ -85,7 +85,10 @@ click_button "$button1_at"
 count=$(wait_red at-least 300) || fail "the curve went on marking the axes ($count red pixels)"
 
 # A bad field: the box comes up over the window with the application's title as caption.
-type_into Edit7 "шаг"
+# Letters of the keyboard's own map: xdotool types a character absent from it through a key it
+# remaps for the moment, and a busy program that reads the key after the map is restored gets
+# nothing, which leaves the valid step selected and the build good.
+type_into Edit7 "step"
 click_button "$button2_at"
 box=$(x11_find_window "$title") || fail "no error box captioned \"$title\""
 x11_screenshot "$box" "$work/box.png" || fail "no screenshot of the box"

@@ -134,8 +134,11 @@ wait_for_line "1|frame|График функции.||" || fail "the window did n
 # under the headless backend the window has none, and its client area is the whole size.
 expected_size="544 375"
 [ "$mode" = nested ] && expected_size="538 342"
-size=$("$python" "$here/atspi_window.py" sinplot size) || fail "could not read the window's size"
-[ "$size" = "$expected_size" ] || fail "the window's client area is $size, not $expected_size"
+# The title bar may come after the first frame: wait (bounded) for the size to settle.
+size=
+sized() { size=$("$python" "$here/atspi_window.py" sinplot size 2>"$work/reader.log") && [ "$size" = "$expected_size" ]; }
+wait_until --while "$app_pid" "the program" "$timeout_s" "the window's client area to be $expected_size" sized ||
+    fail "the window's client area is ${size:-unknown ($(cat "$work/reader.log"))}, not $expected_size"
 
 "$python" "$here/atspi_window.py" sinplot press "Построить график." || fail "could not press «Построить график.»"
 axes="Ось X: от $(N -6.283) до $(N 6.283); шаг подписей 2. Ось Y: от $(N -1.5) до $(N 1.5); шаг подписей $(N 0.5)."
@@ -159,8 +162,12 @@ fi
 # Qt draws the title bar itself on Weston: 30 px high, its close button 18 px in from the
 # right. The pointer moves there through Weston's X window, and presses and releases.
 export DISPLAY=$weston_display
-weston_window=$( (xdotool search --class '^Weston Compositor$' 2>/dev/null || true) | head -n 1)
-if [ -z "$weston_window" ]; then
+weston_window=
+weston_window() {
+    weston_window=$( (xdotool search --class '^Weston Compositor$' 2>/dev/null || true) | head -n 1)
+    [ -n "$weston_window" ]
+}
+if ! wait_until --while "$weston_pid" Weston "$timeout_s" "the nested Weston's window on the X server" weston_window; then
     cat "$work/weston.log" >&2
     xwininfo -root -tree >&2 || true
     fail "no window of the nested Weston on the X server (Weston's log and the windows above)"
@@ -176,7 +183,11 @@ for press in 1 2 3; do
         break
     fi
 done
-[ -n "$closed" ] || fail "the program still runs after its close button was pressed 3 times"
+if [ -z "$closed" ]; then
+    window_shown() { "$python" "$here/../accessibility/read_accessible_tree.py" sinplot 2>/dev/null | grep -qxF "1|frame|График функции.||"; }
+    window_shown || fail "the window closed, but the program did not end (it hangs on its way out)"
+    fail "the program still runs after its close button was pressed 3 times"
+fi
 code=0
 wait "$app_pid" || code=$?
 app_pid=
