@@ -35,21 +35,44 @@ stop_loops() {
     done
     loops=()
 }
-trap stop_loops EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
 cores=$(nproc)
+# The table of ROUNDS rounds: returns 1 if any test failed.
+report() {
+    local ran=$1 elapsed=$(($(date +%s) - start)) total
+    total=$(wc -l <"$failures")
+    echo
+    echo "$ran rounds of \"$labels\" under $cores busy loops in $((elapsed / 60)) min $((elapsed % 60)) s: $total failed runs"
+    [ "$total" -eq 0 ] && return 0
+    echo
+    printf '%-28s %8s  %s\n' TEST FAILURES ROUNDS
+    awk '{ count[$2]++; rounds[$2] = rounds[$2] (rounds[$2] == "" ? "" : ",") $1 }
+        END { for (t in count) printf "%-28s %8d  %s\n", t, count[t], rounds[t] }' "$failures" | sort
+    echo
+    local round name seconds out
+    while read -r round name seconds out; do
+        echo "== $name, round $round, after $seconds s ($out):"
+        # the result line, then the first lines the test wrote
+        sed -n '1,9p' "$out" | sed 's/^/    /'
+    done <"$failures"
+    return 1
+}
+
+# One line per failed run: round, test, seconds, and the log of its output.
+failures=$logs/failures
+: >"$failures"
+start=$(date +%s)
+round=1
+trap stop_loops EXIT
+# Stopped early, it still says what the rounds so far found.
+trap 'stop_loops; report "$((round - 1))" || true; exit 130' INT
+trap 'stop_loops; report "$((round - 1))" || true; exit 143' TERM
+
 for ((i = 0; i < cores; i++)); do
     bash -c 'while :; do :; done' &
     loops+=("$!")
 done
 echo "load: $cores busy loops (processes ${loops[*]}); outputs in $logs"
 
-# One line per failed run: round, test, seconds, and the log of its output.
-failures=$logs/failures
-: >"$failures"
-start=$(date +%s)
 for ((round = 1; round <= rounds; round++)); do
     log=$logs/round-$round.log
     round_start=$(date +%s)
@@ -86,21 +109,5 @@ for ((round = 1; round <= rounds; round++)); do
     echo "round $round/$rounds: $ran tests, $failed failed, $(($(date +%s) - round_start)) s"
     [ "$failed" -eq 0 ] && rm -f "$log"
 done
-elapsed=$(($(date +%s) - start))
 stop_loops
-
-total=$(wc -l <"$failures")
-echo
-echo "$rounds rounds of \"$labels\" under $cores busy loops in $((elapsed / 60)) min $((elapsed % 60)) s: $total failed runs"
-[ "$total" -eq 0 ] && exit 0
-echo
-printf '%-28s %8s  %s\n' TEST FAILURES ROUNDS
-awk '{ count[$2]++; rounds[$2] = rounds[$2] (rounds[$2] == "" ? "" : ",") $1 }
-    END { for (t in count) printf "%-28s %8d  %s\n", t, count[t], rounds[t] }' "$failures" | sort
-echo
-while read -r round name seconds out; do
-    echo "== $name, round $round, after $seconds s ($out):"
-    # the result line, then the first lines the test wrote
-    sed -n '1,9p' "$out" | sed 's/^/    /'
-done <"$failures"
-exit 1
+report "$rounds" || exit 1
