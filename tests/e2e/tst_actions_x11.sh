@@ -91,9 +91,12 @@ count=$(wait_red at-least 300) || fail "the curve went on marking the axes ($cou
 type_into Edit7 "step"
 click_button "$button2_at"
 box=$(x11_find_window "$title") || fail "no error box captioned \"$title\""
-x11_screenshot "$box" "$work/box.png" || fail "no screenshot of the box"
-colours=$(identify -format '%k' "$work/box.png")
-[ "$colours" -gt 8 ] || fail "the box shows only $colours colours"
+colours=0
+box_drawn() {
+    x11_screenshot "$box" "$work/box.png" && colours=$(identify -format '%k' "$work/box.png") && [ "$colours" -gt 8 ]
+}
+wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the box drawn (more than 8 colours)" box_drawn ||
+    fail "the box shows only $colours colours"
 # The build emptied the series before it read the bad field.
 count=$(wait_red at-most 0) || fail "$count red pixels left after the failed build"
 

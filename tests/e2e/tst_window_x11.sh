@@ -47,12 +47,17 @@ fi
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
 [[ "$wm_class" == *', "Sinplot"' ]] || fail "window class $wm_class, expected the title \"Sinplot\""
 
-x11_screenshot "$window" "$work/window.png" || fail "no screenshot"
+# More than a flat fill: the controls were drawn (a busy program may draw a moment after it
+# is shown).
+colours=0
+drawn() {
+    x11_screenshot "$window" "$work/window.png" && colours=$(identify -format '%k' "$work/window.png") &&
+        [ "$colours" -gt 8 ]
+}
+wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the window's controls drawn (more than 8 colours)" drawn ||
+    fail "the window shows only $colours colours"
 size=$(identify -format '%w %h' "$work/window.png")
 [ "$size" = "$(cut -d' ' -f3,4 <<<"$client")" ] || fail "screenshot is $size, the client area $client"
-# More than a flat fill: the controls were drawn.
-colours=$(identify -format '%k' "$work/window.png")
-[ "$colours" -gt 8 ] || fail "the window shows only $colours colours"
 
 # Keys a user may press in a field or on a button never close the window.
 x11_key "$window" Escape Return Tab Tab Tab Tab Tab Tab Tab Escape || fail "keys not sent"
