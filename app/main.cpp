@@ -6,6 +6,45 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QVersionNumber>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Under AddressSanitizer, a process ended early still gets its leak check.
+#if defined(__SANITIZE_ADDRESS__)
+#define SINPLOT_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SINPLOT_LEAK_CHECK 1
+#endif
+#endif
+#ifdef SINPLOT_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+// Qt 6.4's Wayland client may deadlock while it closes its connection: its event thread waits
+// in wl_display_read_events for a second reader that has gone, and the window is closed while
+// the process stays for good. Once the window and everything of ours is gone, nothing is left
+// to the teardown that the compositor does not do itself when a client disconnects.
+bool PlatformTeardownMayHang()
+{
+    return QGuiApplication::platformName() == QLatin1String("wayland") &&
+           QLibraryInfo::version() < QVersionNumber(6, 5);
+}
+
+[[noreturn]] void EndNow(int code)
+{
+    std::fflush(nullptr);
+#ifdef SINPLOT_LEAK_CHECK
+    // the leak check a normal exit would run; a leak still fails the run
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(code);
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,7 +57,13 @@ int main(int argc, char *argv[])
     RefreshSeparatorsFromSystem();
     InstallChartAccessibility();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.sinplot.Sinplot.png")));
-    TForm1 form;
-    form.show();
-    return app.exec();
+    int code = 0;
+    {
+        TForm1 form;
+        form.show();
+        code = app.exec();
+    }
+    if (PlatformTeardownMayHang())
+        EndNow(code);
+    return code;
 }

@@ -4,9 +4,9 @@
 # Every helper it waits for is named when it fails, with what it got instead; the command's
 # own exit code is passed on, and a failing one is reported too.
 # Usage: atspi_session.sh COMMAND [ARG...]
-set -euo pipefail
+set -Eeuo pipefail
+# shellcheck source=../e2e/x11_session.sh
 source "$(dirname "$0")/../e2e/x11_session.sh"
-trap 'echo "FAIL: atspi_session.sh line $LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
 
 for tool in Xvfb dbus-run-session dbus-send; do
     if ! command -v "$tool" >/dev/null; then
@@ -19,7 +19,7 @@ if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
     exit 77
 fi
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/atspi_session.XXXXXX")
 trap 'x11_stop; rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime"
 export XDG_RUNTIME_DIR=$scratch/runtime
@@ -31,7 +31,8 @@ export SINPLOT_ATSPI_SESSION=1
 # itself through its status, which is what makes Qt's bridge start sending.
 status=0
 dbus-run-session -- bash -c '
-    set -uo pipefail
+    set -Eeuo pipefail
+    trap "echo \"FAIL: atspi_session.sh, on the session bus: \\\"\$BASH_COMMAND\\\" exited with \$?\" >&2" ERR
     Bus() {
         local reply
         if ! reply=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" 2>&1); then

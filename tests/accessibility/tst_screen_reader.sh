@@ -5,13 +5,12 @@
 # and its undo; every number in the separators of the locale the test runs under. Run by
 # atspi_session.sh.
 # Usage: tst_screen_reader.sh SINPLOT
-set -euo pipefail
+set -Eeuo pipefail
 sinplot=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../e2e/x11_session.sh
 source "$here/../e2e/x11_session.sh"
 source "$here/../e2e/test_locale.sh"
-# a command that fails under set -e says where, instead of ending the test without a word
-trap 'echo "FAIL: tst_screen_reader.sh line $LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
 
 test_locale_begin
 N() { test_locale_number "$1"; }
@@ -59,34 +58,27 @@ window=$(x11_find_window "График функции." 30) || Abort "no window 
 title=$(basename "$sinplot")
 
 # The tree as the reader sees it, once the program has registered on the bus.
+ReadOnce() { "$python" "$here/read_accessible_tree.py" sinplot >"$work/tree" 2>"$work/reader.log"; }
 ReadTree() {
-    local tries=50
-    while [ $tries -gt 0 ]; do
-        if "$python" "$here/read_accessible_tree.py" sinplot >"$work/tree" 2>"$work/reader.log"; then
-            return 0
-        fi
-        sleep 0.1
-        tries=$((tries - 1))
-    done
+    wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the program's accessible tree" ReadOnce && return 0
     cat "$work/reader.log"
     return 1
 }
 # Whether the tree holds this exact "depth|role|name|description|text" line.
 Holds() { grep -qxF -- "$1" "$work/tree"; }
+ReadHolds() { ReadOnce && Holds "$1"; }
 # Reads the tree until it holds the line (bounded), or ends the test saying what it found.
 AwaitLine() {
-    local line=$1 what=$2 tries=50
-    until ReadTree && Holds "$line"; do
-        tries=$((tries - 1))
-        [ $tries -gt 0 ] || Abort "$what: waited 5 s for the line \"$line\""
-        sleep 0.1
-    done
+    wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the line \"$1\"" ReadHolds "$1" ||
+        Abort "$2: the tree never held the line above"
 }
 ChartLine() { grep '|chart|' "$work/tree" || true; }
 
-ReadTree || Abort "the program is not on the accessibility bus (waited 5 s; the reader said the above)"
+ReadTree || Abort "the program is not on the accessibility bus (the reader said the above)"
 axes="Ось X: от $(N -6.283) до $(N 6.283); шаг подписей 2. Ось Y: от $(N -1.5) до $(N 1.5); шаг подписей $(N 0.5)."
 startup="2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: 0. Нечего отменять.|"
+# the chart is the last control the window lays out: with it, the whole tree is there
+AwaitLine "$startup" "the chart at start-up"
 while IFS= read -r line; do
     Holds "$line" || Fail "the reader does not find: $line"
 done <<TABLE
@@ -118,13 +110,12 @@ x11_type "$window" "$typed"
 x11_click "$window" 312 324
 box=$(x11_find_window "$title") || Abort "no error box \"$title\" after the build with the step «$typed»"
 message="'$typed' is not a valid floating point value."
-ReadTree || Abort "the reader lost the program with the box open"
-grep -qF -- "|$message|" "$work/tree" || Abort "the box does not read «$message»"
+BoxReads() { ReadOnce && grep -qF -- "|$message|" "$work/tree"; }
+wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the box to read «$message»" BoxReads ||
+    Abort "the box does not read «$message»"
 x11_key "$box" Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || break
-    sleep 0.1
-done
+box_closed() { ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; }
+wait_until "$X11_TIMEOUT" "the box \"$title\" to close" box_closed || Abort "the box stayed open after Return"
 AwaitLine "${startup}" "the description after the refused build (no points left)"
 
 # A left drag towards the lower right zooms; the way back undoes it.
@@ -135,12 +126,9 @@ Drag() {
         mousemove --window "$window" "$3" "$4" sleep 0.1 mouseup 1
 }
 Drag 260 80 400 200
-tries=50
-until ReadTree && ChartLine | grep -qF "Увеличение можно отменить."; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || Abort "the zoom: waited 5 s for «Увеличение можно отменить.», the chart reads: $(ChartLine)"
-    sleep 0.1
-done
+Zoomed() { ReadOnce && ChartLine | grep -qF "Увеличение можно отменить."; }
+wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "«Увеличение можно отменить.» after the zoom" Zoomed ||
+    Abort "the zoom: the chart reads: $(ChartLine)"
 # every number of the zoomed axes in the locale's characters: digits, a sign, its separators
 zoomed=$(ChartLine | sed -n 's/.*\(Ось X: .*\) Точек:.*/\1/p')
 for number in $(grep -oE -- "-?[0-9][0-9$DECIMAL$GROUP]*" <<<"$zoomed"); do

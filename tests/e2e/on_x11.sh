@@ -2,7 +2,7 @@
 # Runs a command (a Qt test, say) with its windows on a private X server instead of the
 # offscreen platform: real windows, drawn and measured by a real window system.
 # Usage: on_x11.sh COMMAND [ARG...]
-set -euo pipefail
+set -Eeuo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x11_session.sh
 source "$here/x11_session.sh"

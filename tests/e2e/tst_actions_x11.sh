@@ -4,7 +4,7 @@
 # title, and its OK closes it with the program still running.
 # Usage: tst_actions_x11.sh SINPLOT X11_CLOSE_WINDOW
 # With SINPLOT_SCREENSHOT set, the window after the build is also saved there.
-set -euo pipefail
+set -Eeuo pipefail
 
 sinplot=$1
 export X11_CLOSE_HELPER=$2
@@ -41,21 +41,20 @@ click_button() {
     x11_click "$window" $1 || fail "could not click at $1"
 }
 
-# Waits (bounded) until the chart shows at least, or at most, this many red pixels.
+# Waits (bounded) until the chart shows at least, or at most, this many red pixels; prints
+# the last count.
+red_count=0
+red_is() {
+    x11_screenshot "$window" "$work/shot.png" || return
+    red_count=$(red_pixels "$work/shot.png" || true)
+    if [ "$1" = at-least ]; then [ "$red_count" -ge "$2" ]; else [ "$red_count" -le "$2" ]; fi
+}
 wait_red() {
-    local relation=$1 limit=$2 count=0
-    for _ in $(seq 50); do
-        x11_screenshot "$window" "$work/shot.png" || fail "no screenshot"
-        count=$(red_pixels "$work/shot.png" || true)
-        if { [ "$relation" = at-least ] && [ "$count" -ge "$limit" ]; } ||
-            { [ "$relation" = at-most ] && [ "$count" -le "$limit" ]; }; then
-            echo "$count"
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "$count"
-    return 1
+    local status=0
+    wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "$1 $2 red pixels in the chart" red_is "$@" ||
+        status=$?
+    echo "$red_count"
+    return "$status"
 }
 
 x11_start
@@ -86,22 +85,25 @@ click_button "$button1_at"
 count=$(wait_red at-least 300) || fail "the curve went on marking the axes ($count red pixels)"
 
 # A bad field: the box comes up over the window with the application's title as caption.
-type_into Edit7 "шаг"
+# Letters of the keyboard's own map: xdotool types a character absent from it through a key it
+# remaps for the moment, and a busy program that reads the key after the map is restored gets
+# nothing, which leaves the valid step selected and the build good.
+type_into Edit7 "step"
 click_button "$button2_at"
 box=$(x11_find_window "$title") || fail "no error box captioned \"$title\""
-x11_screenshot "$box" "$work/box.png" || fail "no screenshot of the box"
-colours=$(identify -format '%k' "$work/box.png")
-[ "$colours" -gt 8 ] || fail "the box shows only $colours colours"
+colours=0
+box_drawn() {
+    x11_screenshot "$box" "$work/box.png" && colours=$(identify -format '%k' "$work/box.png") && [ "$colours" -gt 8 ]
+}
+wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the box drawn (more than 8 colours)" box_drawn ||
+    fail "the box shows only $colours colours"
 # The build emptied the series before it read the bad field.
 count=$(wait_red at-most 0) || fail "$count red pixels left after the failed build"
 
 # OK (Enter on the box's only button) closes it; the program runs on with its window.
 x11_key "$box" Return || fail "could not press OK"
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || break
-    sleep 0.1
-done
-! xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || fail "the box stayed open after OK"
+box_closed() { ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; }
+wait_until "$X11_TIMEOUT" "the box \"$title\" to close" box_closed || fail "the box stayed open after OK"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the box"
 x11_find_window "График функции." 5 >/dev/null || fail "the window went away with the box"
 

@@ -3,7 +3,7 @@
 # its own cursor back after: the cursor change reaches the server although the build holds
 # the event loop until it ends.
 # Usage: tst_busy_cursor_x11.sh SINPLOT X11_CLOSE_WINDOW X11_CURSOR_WATCH
-set -euo pipefail
+set -Eeuo pipefail
 
 sinplot=$1
 export X11_CLOSE_HELPER=$2
@@ -37,26 +37,25 @@ type_into Edit2 "50"
 type_into Edit7 "1e-6"   # no separator: the same text under every locale
 # shellcheck disable=SC2086
 timeout "$X11_TIMEOUT" xdotool mousemove --sync --window "$window" $button2_at || fail "could not move to the button"
-sleep 0.3
 
-"$watch" 30 >"$work/cursor.log" &
+"$watch" 60 >"$work/cursor.log" &
 watch_pid=$!
-sleep 0.3
+# Its first line is the cursor over the button before the click, what must come back after.
+watching() { [ -s "$work/cursor.log" ]; }
+wait_until --while "$watch_pid" "the cursor watch" "$X11_TIMEOUT" "the cursor watch to report the first cursor" watching ||
+    fail "the cursor watch did not start"
 timeout "$X11_TIMEOUT" xdotool click 1 || fail "could not click the build button"
 # Waits (bounded) until the cursor has changed and come back to the first one seen.
-restored=
-for _ in $(seq 300); do
-    if [ "$(wc -l <"$work/cursor.log")" -ge 3 ] &&
-        [ "$(head -n 1 "$work/cursor.log" | cut -d' ' -f2-)" = "$(tail -n 1 "$work/cursor.log" | cut -d' ' -f2-)" ]; then
-        restored=yes
-        break
-    fi
-    sleep 0.1
-done
+restored() {
+    [ "$(wc -l <"$work/cursor.log")" -ge 3 ] &&
+        [ "$(head -n 1 "$work/cursor.log" | cut -d' ' -f2-)" = "$(tail -n 1 "$work/cursor.log" | cut -d' ' -f2-)" ]
+}
+status=0
+wait_until --while "$watch_pid" "the cursor watch" 50 "the cursor to change and come back" restored || status=$?
 kill "$watch_pid" 2>/dev/null || true
 wait "$watch_pid" 2>/dev/null || true
 cat "$work/cursor.log"
-[ -n "$restored" ] || fail "the cursor did not change and come back during the build"
+[ "$status" -eq 0 ] || fail "the cursor did not change and come back during the build"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the build"
 
 x11_close_window "$window" || fail "could not ask the window to close"

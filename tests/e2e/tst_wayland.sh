@@ -11,10 +11,12 @@
 #             also closes the window with the close button of its title bar, as a user does,
 #             and expects exit code 0 and still nothing on the terminal.
 # Usage: tst_wayland.sh SINPLOT headless|nested
-set -euo pipefail
+set -Eeuo pipefail
 sinplot=$1
 mode=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=test_shell.sh
+source "$here/test_shell.sh"
 source "$here/test_locale.sh"
 test_locale_begin
 N() { test_locale_number "$1"; }
@@ -87,14 +89,10 @@ else
         --width=544 --height=375 >"$work/weston.log" 2>&1 &
     weston_pid=$!
 fi
-for _ in $(seq $((timeout_s * 10))); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+listening() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
+if ! wait_until --while "$weston_pid" Weston "$timeout_s" "Weston's socket $socket" listening; then
     cat "$work/weston.log" >&2
-    fail "waited ${timeout_s}s for Weston's socket $socket; Weston's log is above"
+    fail "Weston did not start; its log is above"
 fi
 weston_display=${DISPLAY:-}
 unset DISPLAY
@@ -114,17 +112,14 @@ app_pid=$!
 
 # Waits, bounded, until the accessible tree holds this exact "depth|role|name|description"
 # line; on failure it shows what was waited for and what came.
+tree_holds() {
+    "$python" "$here/../accessibility/read_accessible_tree.py" sinplot >"$work/tree" 2>"$work/reader.log" &&
+        grep -qxF -- "$1" "$work/tree"
+}
 wait_for_line() {
     local line=$1
-    for _ in $(seq $((timeout_s * 10))); do
-        if "$python" "$here/../accessibility/read_accessible_tree.py" sinplot >"$work/tree" 2>"$work/reader.log" &&
-            grep -qxF -- "$line" "$work/tree"; then
-            return 0
-        fi
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "waited ${timeout_s}s for: $line" >&2
+    wait_until --while "$app_pid" "the program" "$timeout_s" "the accessible tree to hold: $line" tree_holds "$line" &&
+        return 0
     echo "the accessible tree had:" >&2
     cat "$work/tree" "$work/reader.log" >&2 2>/dev/null || true
     echo "the program wrote:" >&2
@@ -139,8 +134,11 @@ wait_for_line "1|frame|График функции.||" || fail "the window did n
 # under the headless backend the window has none, and its client area is the whole size.
 expected_size="544 375"
 [ "$mode" = nested ] && expected_size="538 342"
-size=$("$python" "$here/atspi_window.py" sinplot size) || fail "could not read the window's size"
-[ "$size" = "$expected_size" ] || fail "the window's client area is $size, not $expected_size"
+# The title bar may come after the first frame: wait (bounded) for the size to settle.
+size=
+sized() { size=$("$python" "$here/atspi_window.py" sinplot size 2>"$work/reader.log") && [ "$size" = "$expected_size" ]; }
+wait_until --while "$app_pid" "the program" "$timeout_s" "the window's client area to be $expected_size" sized ||
+    fail "the window's client area is ${size:-unknown ($(cat "$work/reader.log"))}, not $expected_size"
 
 "$python" "$here/atspi_window.py" sinplot press "Построить график." || fail "could not press «Построить график.»"
 axes="Ось X: от $(N -6.283) до $(N 6.283); шаг подписей 2. Ось Y: от $(N -1.5) до $(N 1.5); шаг подписей $(N 0.5)."
@@ -164,22 +162,32 @@ fi
 # Qt draws the title bar itself on Weston: 30 px high, its close button 18 px in from the
 # right. The pointer moves there through Weston's X window, and presses and releases.
 export DISPLAY=$weston_display
-weston_window=$( (xdotool search --class '^Weston Compositor$' 2>/dev/null || true) | head -n 1)
-if [ -z "$weston_window" ]; then
+weston_window=
+weston_window() {
+    weston_window=$( (xdotool search --class '^Weston Compositor$' 2>/dev/null || true) | head -n 1)
+    [ -n "$weston_window" ]
+}
+if ! wait_until --while "$weston_pid" Weston "$timeout_s" "the nested Weston's window on the X server" weston_window; then
     cat "$work/weston.log" >&2
     xwininfo -root -tree >&2 || true
     fail "no window of the nested Weston on the X server (Weston's log and the windows above)"
 fi
-for _ in 1 2 3; do
+# A press the title bar missed (the pointer's way there not yet seen) is made again.
+closed=
+for press in 1 2 3; do
     timeout "$timeout_s" xdotool mousemove --window "$weston_window" 500 15 sleep 0.3 \
         mousemove --window "$weston_window" 526 15 sleep 0.3 mousedown 1 sleep 0.2 mouseup 1 ||
         fail "could not move the pointer"
-    for _ in $(seq 20); do
-        kill -0 "$app_pid" 2>/dev/null || break 2
-        sleep 0.1
-    done
+    if wait_until 5 "the program to end after press $press of its close button" x11_ended "$app_pid"; then
+        closed=yes
+        break
+    fi
 done
-kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after its close button was pressed"
+if [ -z "$closed" ]; then
+    window_shown() { "$python" "$here/../accessibility/read_accessible_tree.py" sinplot 2>/dev/null | grep -qxF "1|frame|График функции.||"; }
+    window_shown || fail "the window closed, but the program did not end (it hangs on its way out)"
+    fail "the program still runs after its close button was pressed 3 times"
+fi
 code=0
 wait "$app_pid" || code=$?
 app_pid=

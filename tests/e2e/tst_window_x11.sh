@@ -4,7 +4,7 @@
 # Usage: tst_window_x11.sh SINPLOT X11_CLOSE_WINDOW [framed]
 # With "framed" a window manager draws a frame around the window, and the frame is what must
 # lie at the outer bounds; without, the client area does.
-set -euo pipefail
+set -Eeuo pipefail
 
 sinplot=$1
 export X11_CLOSE_HELPER=$2
@@ -32,12 +32,11 @@ window=$(x11_find_window "График функции.") || fail "the window did
 # A frame arrives after the window is shown, and the program then corrects its size once:
 # wait (bounded) for the bounds to settle.
 expected="200 108 544 375"
-for _ in $(seq 100); do
-    geometry=$(x11_outer_geometry "$window")
-    [ "$geometry" = "$expected" ] && break
-    sleep 0.1
-done
-[ "$geometry" = "$expected" ] || fail "window at \"$geometry\", expected \"$expected\" (x y width height)"
+at_bounds() {
+    geometry=$(x11_outer_geometry "$window") && [ "$geometry" = "$expected" ]
+}
+wait_until "$X11_TIMEOUT" "the window at its outer bounds \"$expected\" (x y width height)" at_bounds ||
+    fail "window at \"$geometry\", expected \"$expected\" (x y width height)"
 if [ "$framed" = framed ]; then
     client=$(x11_window_geometry "$window")
     [ "$client" != "$expected" ] || fail "the window manager drew no frame"
@@ -48,12 +47,17 @@ fi
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
 [[ "$wm_class" == *', "Sinplot"' ]] || fail "window class $wm_class, expected the title \"Sinplot\""
 
-x11_screenshot "$window" "$work/window.png" || fail "no screenshot"
+# More than a flat fill: the controls were drawn (a busy program may draw a moment after it
+# is shown).
+colours=0
+drawn() {
+    x11_screenshot "$window" "$work/window.png" && colours=$(identify -format '%k' "$work/window.png") &&
+        [ "$colours" -gt 8 ]
+}
+wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the window's controls drawn (more than 8 colours)" drawn ||
+    fail "the window shows only $colours colours"
 size=$(identify -format '%w %h' "$work/window.png")
 [ "$size" = "$(cut -d' ' -f3,4 <<<"$client")" ] || fail "screenshot is $size, the client area $client"
-# More than a flat fill: the controls were drawn.
-colours=$(identify -format '%k' "$work/window.png")
-[ "$colours" -gt 8 ] || fail "the window shows only $colours colours"
 
 # Keys a user may press in a field or on a button never close the window.
 x11_key "$window" Escape Return Tab Tab Tab Tab Tab Tab Tab Escape || fail "keys not sent"

@@ -19,50 +19,54 @@
 #   x11_test_begin NAME            for a test script: a scratch folder in $work, and an EXIT
 #                                  trap that ends the program whose pid is in $app_pid, stops
 #                                  the server and removes the folder; fail MESSAGE ends the test.
-#                                  A command that fails under set -e is named with its line,
-#                                  and a failed test shows the program's output ($work/out.log)
+#                                  A failed test shows the program's output ($work/out.log)
 #
 # Unless x11_start_window_manager is called there is no window manager: a window's outer
 # bounds are its client area, and nothing moves or decorates it. Every wait is bounded
-# (default 20 s) so that a hung program fails the test.
+# (X11_TIMEOUT, default 20 s) so that a hung program fails the test, and says what it waited
+# for. Sourcing this also sources test_shell.sh: its strict mode and its named failures.
+
+# shellcheck source=test_shell.sh
+source "$(dirname "${BASH_SOURCE[0]}")/test_shell.sh"
 
 X11_TIMEOUT=${X11_TIMEOUT:-20}
 X11_SERVER_PID=
 X11_WM_PID=
 X11_SESSION_DIR=
 
+# Says what failed and where: the helper and its line, as a guarded failure sets off no trap.
 x11_fail() {
-    echo "x11_session: $*" >&2
+    echo "x11_session: $* ($(basename "${BASH_SOURCE[1]}") line ${BASH_LINENO[0]}, in ${FUNCNAME[1]})" >&2
     return 1
 }
 
 x11_start() {
     command -v Xvfb >/dev/null || x11_fail "Xvfb is missing (package xvfb)" || return
-    X11_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/x11_session.XXXXXX")
+    X11_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/x11_session.XXXXXX") || x11_fail "no scratch folder" || return
     # -displayfd: the server picks a free display itself and writes its number once it
-    # accepts connections, so parallel tests never race for one.
+    # accepts connections, so parallel tests never race for one. The file exists before the
+    # server starts, so that reading it never depends on how soon the shell opens it.
+    : >"$X11_SESSION_DIR/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
-        3>"$X11_SESSION_DIR/display" 2>"$X11_SESSION_DIR/xvfb.log" &
+        3>>"$X11_SESSION_DIR/display" 2>"$X11_SESSION_DIR/xvfb.log" &
     X11_SERVER_PID=$!
-    local display= tries=$((X11_TIMEOUT * 10))
-    while [ $tries -gt 0 ]; do
-        display=$(head -n 1 "$X11_SESSION_DIR/display" 2>/dev/null)
-        [ -n "$display" ] && break
-        kill -0 "$X11_SERVER_PID" 2>/dev/null || break
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    if [ -z "$display" ]; then
+    # a whole line: the number and its newline
+    if ! wait_until --while "$X11_SERVER_PID" Xvfb "$X11_TIMEOUT" "Xvfb to write its display number" \
+        x11_read_display; then
         cat "$X11_SESSION_DIR/xvfb.log" >&2
         x11_stop
-        x11_fail "Xvfb did not start"
+        x11_fail "Xvfb did not start (its log is above)"
         return
     fi
-    export DISPLAY=":$display"
+    export DISPLAY=":$X11_DISPLAY"
     # Qt must talk to this server, at scale 1, whatever the calling environment says.
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
         QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
+}
+
+x11_read_display() {
+    IFS= read -r X11_DISPLAY <"$X11_SESSION_DIR/display" && [[ $X11_DISPLAY =~ ^[0-9]+$ ]]
 }
 
 x11_stop() {
@@ -89,15 +93,14 @@ x11_start_window_manager() {
     X11_WM_PID=$!
     # Ready once it announces itself on the root window; a program started before that
     # would be framed only later.
-    local tries=$((X11_TIMEOUT * 10))
-    while [ $tries -gt 0 ]; do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$X11_WM_PID" 2>/dev/null || break
-        sleep 0.1
-        tries=$((tries - 1))
-    done
+    wait_until --while "$X11_WM_PID" openbox "$X11_TIMEOUT" "the window manager to announce itself on the root window" \
+        x11_window_manager_ready && return 0
     cat "$X11_SESSION_DIR/wm.log" >&2
-    x11_fail "the window manager did not start"
+    x11_fail "the window manager did not start (its log is above)"
+}
+
+x11_window_manager_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 x11_find_window() {
@@ -169,12 +172,8 @@ x11_screenshot() {
 }
 
 x11_wait_exit() {
-    local pid=$1 tries=$(( ${2:-$X11_TIMEOUT} * 10 ))
-    while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    if kill -0 "$pid" 2>/dev/null; then
+    local pid=$1
+    if ! wait_until "${2:-$X11_TIMEOUT}" "process $pid to end" x11_ended "$pid"; then
         x11_fail "process $pid still running"
         return 1
     fi
@@ -182,10 +181,13 @@ x11_wait_exit() {
     wait "$pid" || X11_EXIT_CODE=$?
 }
 
+x11_ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
 x11_test_begin() {
     app_pid=
     work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
-    trap 'echo "FAIL: $(basename "$0") line $LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
     trap x11_test_end EXIT
 }
 

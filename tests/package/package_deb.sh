@@ -4,10 +4,11 @@
 # files, then starts the unpacked program on a private
 # X server against the system's Qt, finds its window and closes it as a window manager would.
 # Usage: package_deb.sh BUILD-DIR APP-ID EXECUTABLE VERSION CAPTION CLOSE-WINDOW-TOOL
-set -euo pipefail
+set -Eeuo pipefail
 export LC_ALL=C.UTF-8
 build=$1 appId=$2 executable=$3 version=$4 caption=$5
 export X11_CLOSE_HELPER=$6
+# shellcheck source=../e2e/x11_session.sh
 source "$(dirname "$0")/../e2e/x11_session.sh"
 
 # cpack's Debian generator needs file(1) to find the binaries dpkg-shlibdeps reads.
@@ -18,7 +19,7 @@ for tool in cpack dpkg-deb file lintian Xvfb xdotool xprop; do
     fi
 done
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/package_deb.XXXXXX")
 programPid=
 Cleanup() {
     if [ -n "$programPid" ]; then kill -9 "$programPid" 2>/dev/null || true; fi
@@ -100,12 +101,9 @@ wmClassKey=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$appId
 grep -qF "\"$wmClassKey\"" <<<"$wmClass" || Fail "StartupWMClass '$wmClassKey' is not in $wmClass"
 # The window icon comes from the PNG resource, so it must be set without Qt's SVG plugins.
 # Qt may set the property just after the window is mapped: wait for it, bounded.
-has_icon=
-for _ in $(seq 50); do
-    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' && { has_icon=1; break; }
-    sleep 0.1
-done
-[ -n "$has_icon" ] || Fail "the window has no icon"
+has_icon() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('; }
+wait_until --while "$programPid" "the program" "$X11_TIMEOUT" "the window's icon (_NET_WM_ICON)" has_icon ||
+    Fail "the window has no icon"
 
 x11_close_window "$window" || Fail "could not ask the window to close"
 if x11_wait_exit "$programPid" 15; then

@@ -3,8 +3,10 @@
 # entry and the AppStream metadata pass their validators, and that they agree with each other.
 # The embedded window icon must still be a rendering of the installed SVG.
 # Usage: package_install.sh SOURCE-DIR BUILD-DIR APP-ID EXECUTABLE
-set -euo pipefail
+set -Eeuo pipefail
 export LC_ALL=C.UTF-8
+# shellcheck source=../e2e/test_shell.sh
+source "$(dirname "$0")/../e2e/test_shell.sh"
 source=$1 build=$2 appId=$3 executable=$4
 
 for tool in desktop-file-validate appstreamcli rsvg-convert readelf compare; do
@@ -14,7 +16,7 @@ for tool in desktop-file-validate appstreamcli rsvg-convert readelf compare; do
     fi
 done
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/package_install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || { cat "$scratch/install.log"; exit 1; }
