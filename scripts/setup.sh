@@ -77,7 +77,7 @@ build_dir=${build_dir:-build}
 
 Installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
 # apt knows the package and can install it on this release
-Available() { apt-cache show --no-all-versions "$1" 2>/dev/null | grep -q '^Version:'; }
+Available() { [ -n "$(apt-cache show --no-all-versions "$1" 2>/dev/null | sed -n 's/^Version: //p')" ]; }
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
