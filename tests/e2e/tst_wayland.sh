@@ -102,9 +102,8 @@ export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 
 # The bus is started on demand; a screen reader announces itself through its status, which is
 # what makes Qt's bridge register the program.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null
+source "$here/../accessibility/atspi_status.sh"
+atspi_announce_screen_reader || fail "the accessibility bus did not come up"
 
 # Under AddressSanitizer: a leak at exit inside Mesa's driver is reached only by a slow
 # unwind, as that driver is unloaded by then (see scripts/lsan.supp).
