@@ -59,6 +59,8 @@ rsvg-convert --width 16 --height 16 --output "$scratch/icon.png" "$icon" || Fail
 # may shade an edge pixel differently, hence the small tolerance.
 rsvg-convert --width 128 --height 128 --output "$scratch/icon128.png" "$icon"
 differing=$(compare -metric AE -fuzz 5% "$scratch/icon128.png" "$source/data/$appId.png" null: 2>&1) || true
+# ImageMagick 7 follows the count with its normalised form: "12 (0.0007)"
+differing=${differing%% *}
 [ "$differing" -le 50 ] 2>/dev/null ||
     Fail "data/$appId.png is not the SVG's rendering ($differing pixels differ): run scripts/render-icon.sh"
 
