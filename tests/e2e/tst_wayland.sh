@@ -138,8 +138,14 @@ wait_for_line "1|frame|График функции.||" || fail "the window did n
 # under the headless backend the window has none, and its client area is the whole size.
 expected_size="544 375"
 [ "$mode" = nested ] && expected_size="538 342"
-size=$("$python" "$here/atspi_window.py" sinplot size) || fail "could not read the window's size"
-[ "$size" = "$expected_size" ] || fail "the window's client area is $size, not $expected_size"
+# Qt may add its decorations just after the window appears (Qt 6.11 does): wait, bounded, for
+# the client area to settle.
+for _ in $(seq $((timeout_s * 10))); do
+    size=$("$python" "$here/atspi_window.py" sinplot size) || fail "could not read the window's size"
+    [ "$size" = "$expected_size" ] && break
+    sleep 0.1
+done
+[ "$size" = "$expected_size" ] || fail "the window's client area is $size after ${timeout_s}s, not $expected_size"
 
 "$python" "$here/atspi_window.py" sinplot press "Построить график." || fail "could not press «Построить график.»"
 axes="Ось X: от $(N -6.283) до $(N 6.283); шаг подписей 2. Ось Y: от $(N -1.5) до $(N 1.5); шаг подписей $(N 0.5)."
