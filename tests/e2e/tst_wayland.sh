@@ -138,8 +138,8 @@ wait_for_line "1|frame|График функции.||" || fail "the window did n
 # under the headless backend the window has none, and its client area is the whole size.
 expected_size="544 375"
 [ "$mode" = nested ] && expected_size="538 342"
-# Qt may add its decorations just after the window appears (Qt 6.11 does): wait, bounded, for
-# the client area to settle.
+# Qt may add its decorations only after the window appears (Qt 6.11 did so under load): wait,
+# bounded, for the client area to settle.
 for _ in $(seq $((timeout_s * 10))); do
     size=$("$python" "$here/atspi_window.py" sinplot size) || fail "could not read the window's size"
     [ "$size" = "$expected_size" ] && break
