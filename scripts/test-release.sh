@@ -94,6 +94,12 @@ if [ ! -d "$root" ]; then
     debootstrap --variant=minbase --arch="$arch" "$release" "$root.partial" "$mirror" \
         >"$root.debootstrap.log" 2>&1 </dev/null ||
         { tail -n 30 "$root.debootstrap.log" >&2; echo "FAIL: debootstrap of $release $arch failed (log: $root.debootstrap.log)" >&2; exit 1; }
+    # The chroot is scratch space for tests: dpkg need not sync each file, and the packages'
+    # manuals and documents (but their copyright files) are left out, which shortens the time
+    # the tests' packages take to install.
+    printf '%s\n' force-unsafe-io 'path-exclude=/usr/share/man/*' 'path-exclude=/usr/share/doc/*' \
+        'path-include=/usr/share/doc/*/copyright' >"$root.partial/etc/dpkg/dpkg.cfg.d/90sinplot-scratch"
+    echo 'Acquire::Languages "none";' >"$root.partial/etc/apt/apt.conf.d/90sinplot-scratch"
     # No service of a package installed later starts inside the chroot.
     printf '#!/bin/sh\nexit 101\n' >"$root.partial/usr/sbin/policy-rc.d"
     chmod 755 "$root.partial/usr/sbin/policy-rc.d"
