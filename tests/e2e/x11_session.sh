@@ -49,7 +49,8 @@ x11_start() {
     X11_SERVER_PID=$!
     local display= tries=$((X11_TIMEOUT * 10))
     while [ $tries -gt 0 ]; do
-        display=$(head -n 1 "$X11_SESSION_DIR/display" 2>/dev/null)
+        # the background shell may not have made the file yet
+        display=$(head -n 1 "$X11_SESSION_DIR/display" 2>/dev/null || true)
         [ -n "$display" ] && break
         kill -0 "$X11_SERVER_PID" 2>/dev/null || break
         sleep 0.1
