@@ -115,7 +115,7 @@ fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # A fresh copy of the committed tree; a former run's copy and build go first.
-tree=/root/sinplot
+tree=/srv/sinplot
 rm -rf "${root:?}$tree"
 mkdir -p "$root$tree"
 git archive --format=tar HEAD | tar -x -C "$root$tree"
