@@ -9,6 +9,7 @@
 #   --tests        also what the tests and the sanitized build need, with the two above (the
 #                  test build compiles the benchmarks too, so that they keep building)
 #   --target NAME  builds only this target (may be given more than once)
+#   --install-only installs (and generates the test locales) but neither configures nor builds
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +55,7 @@ test_packages=(
 
 packages=("${build_packages[@]}")
 with_tests=0
+install_only=0
 configure=()
 targets=()
 build_dir=
@@ -68,6 +70,7 @@ while [ $# -gt 0 ]; do
             packages+=("${bench_packages[@]}")
             configure+=(-DSINPLOT_BUILD_BENCHMARKS=ON) ;;
         --target) targets+=(--target "${2:?--target needs a name}"); shift ;;
+        --install-only) install_only=1 ;;
         -*) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
         *) build_dir=$1 ;;
     esac
@@ -131,6 +134,7 @@ if [ "$with_tests" = 1 ] && [ ${#missing_locales[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" locale-gen
 fi
 # ---- end of the locales ----
+[ "$install_only" = 1 ] && exit 0
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
 cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
