@@ -30,6 +30,17 @@ std::map<std::string, Figure> &Figures()
     return figures;
 }
 
+// A run that stopped early (SkipWithError or SkipWithMessage) has no figure. The library
+// reports that through `skipped` since 1.8 and through `error_occurred` before.
+template <class TRun>
+bool RunStoppedEarly(const TRun &run)
+{
+    if constexpr (requires { run.skipped; })
+        return run.skipped != decltype(run.skipped){};
+    else
+        return run.error_occurred;
+}
+
 // Keeps every run's time per iteration, in nanoseconds, by benchmark name.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
@@ -37,7 +48,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.run_type != Run::RT_Iteration || RunStoppedEarly(run))
                 continue;
             const double ns = run.GetAdjustedRealTime() * ToNanoseconds(run.time_unit);
             Figures()[run.benchmark_name()] = {ns, "ns"};

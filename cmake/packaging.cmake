@@ -33,7 +33,25 @@ add_custom_target(sinplot_docs ALL DEPENDS ${sinplot_docs}/sinplot.1.gz ${sinplo
 install(FILES ${sinplot_docs}/sinplot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${sinplot_docs}/changelog.Debian.gz ${sinplot_docs}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${sinplot_data}/sinplot.lintian-overrides
+# lintian from Debian 13 on runs the AppStream validator, whose warning of the missing home
+# page (the project has none) it reports as a failed validation; the package test validates the
+# file itself and accepts exactly that warning. An older lintian knows no such tag and rejects
+# an override of it, so the override is added only where the packager's lintian knows it.
+set(sinplot_overrides ${PROJECT_BINARY_DIR}/data/sinplot.lintian-overrides)
+file(READ ${sinplot_data}/sinplot.lintian-overrides sinplot_overrides_text)
+find_program(LINTIAN_EXPLAIN_TAGS lintian-explain-tags)
+if(LINTIAN_EXPLAIN_TAGS)
+    execute_process(COMMAND ${LINTIAN_EXPLAIN_TAGS} appstream-metadata-validation-failed
+                    RESULT_VARIABLE tag_unknown OUTPUT_QUIET ERROR_QUIET)
+    if(NOT tag_unknown)
+        string(APPEND sinplot_overrides_text
+            "# The validator's one warning: the project has no home page to name.\n"
+            "sinplot: appstream-metadata-validation-failed\n")
+    endif()
+endif()
+file(CONFIGURE OUTPUT ${sinplot_overrides} CONTENT "${sinplot_overrides_text}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sinplot_data}/sinplot.lintian-overrides)
+install(FILES ${sinplot_overrides}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME sinplot)
 
 set(CPACK_GENERATOR DEB)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian 12 packages, with apt-get; sudo when not root), then
-# configures and builds.
+# Installs what is missing (Debian packages, with apt-get; sudo when not root), then
+# configures and builds. Works on Debian 12, Debian 13 and testing: a package whose name
+# differs between releases is written "first|second" and the first the release has is taken.
 # Usage: scripts/setup.sh [--tests] [--package] [--benchmarks] [--target NAME]... [build-dir]
 #   (no option)    what building and running the program needs; builds every target
 #   --package      also what making the Debian package needs (cpack -G DEB)
@@ -8,6 +9,7 @@
 #   --tests        also what the tests and the sanitized build need, with the two above (the
 #                  test build compiles the benchmarks too, so that they keep building)
 #   --target NAME  builds only this target (may be given more than once)
+#   --install-only installs (and generates the test locales) but neither configures nor builds
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +43,8 @@ test_packages=(
     googletest
     librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus
-    clang-14 libclang-rt-14-dev llvm
+    # the release's default clang, whichever version that is (the asan preset runs clang++)
+    clang libclang-rt-dev llvm
 
     # Wayland end-to-end tests: the compositor
     weston
@@ -52,6 +55,7 @@ test_packages=(
 
 packages=("${build_packages[@]}")
 with_tests=0
+install_only=0
 configure=()
 targets=()
 build_dir=
@@ -66,6 +70,7 @@ while [ $# -gt 0 ]; do
             packages+=("${bench_packages[@]}")
             configure+=(-DSINPLOT_BUILD_BENCHMARKS=ON) ;;
         --target) targets+=(--target "${2:?--target needs a name}"); shift ;;
+        --install-only) install_only=1 ;;
         -*) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
         *) build_dir=$1 ;;
     esac
@@ -73,17 +78,37 @@ while [ $# -gt 0 ]; do
 done
 build_dir=${build_dir:-build}
 
+Installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
+# apt knows the package and can install it on this release
+Available() { [ -n "$(apt-cache show --no-all-versions "$1" 2>/dev/null | sed -n 's/^Version: //p')" ]; }
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 missing=()
-for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
-    if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
-        missing+=("$p")
+updated=0
+for entry in $(printf '%s\n' "${packages[@]}" | sort -u); do
+    IFS='|' read -r -a choices <<<"$entry"
+    chosen=
+    for p in "${choices[@]}"; do
+        if Installed "$p"; then chosen=installed; break; fi
+    done
+    [ "$chosen" = installed ] && continue
+    # the package lists of a fresh system may be empty: read them before choosing
+    if [ "$updated" = 0 ]; then
+        "${sudo_cmd[@]}" apt-get update -qq
+        updated=1
     fi
+    for p in "${choices[@]}"; do
+        if Available "$p"; then chosen=$p; break; fi
+    done
+    if [ -z "$chosen" ]; then
+        echo "setup.sh: this release has none of: ${choices[*]}" >&2
+        exit 1
+    fi
+    missing+=("$chosen")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
@@ -98,8 +123,6 @@ for l in "${test_locales[@]}"; do
 done
 if [ "$with_tests" = 1 ] && [ ${#missing_locales[@]} -gt 0 ]; then
     echo "Generating locales: ${missing_locales[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
     for l in "${missing_locales[@]}"; do
         # the line as Debian ships it, commented out: "# ru_RU.UTF-8 UTF-8"
         if grep -q "^# *${l//./\.} UTF-8" /etc/locale.gen; then
@@ -111,6 +134,7 @@ if [ "$with_tests" = 1 ] && [ ${#missing_locales[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" locale-gen
 fi
 # ---- end of the locales ----
+[ "$install_only" = 1 ] && exit 0
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
 cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

@@ -33,16 +33,9 @@ status=0
 dbus-run-session -- bash -c '
     set -Eeuo pipefail
     trap "echo \"FAIL: atspi_session.sh, on the session bus: \\\"\$BASH_COMMAND\\\" exited with \$?\" >&2" ERR
-    Bus() {
-        local reply
-        if ! reply=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" 2>&1); then
-            echo "FAIL: atspi_session.sh: waited for the accessibility bus ($1), got: $reply" >&2
-            exit 1
-        fi
-    }
-    Bus org.a11y.Bus.GetAddress
-    Bus org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true
-    exec "$@"' atspi_session "$@" || status=$?
+    source "$0"
+    atspi_announce_screen_reader || { echo "FAIL: atspi_session.sh: the accessibility bus did not come up" >&2; exit 1; }
+    exec "$@"' "$(dirname "$0")/atspi_status.sh" "$@" || status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     echo "FAIL: atspi_session.sh: \"$*\" exited with $status under the accessibility bus" >&2
 fi

@@ -26,7 +26,16 @@ test_locale_begin() {
         ru_RU) DECIMAL=, GROUP=$'\xc2\xa0' ;;      # no-break space
         de_DE) DECIMAL=, GROUP=. ;;
         fr_FR) DECIMAL=, GROUP=$'\xe2\x80\xaf' ;; # narrow no-break space
-        de_CH) DECIMAL=. GROUP=$'\xe2\x80\x99' ;; # right single quotation mark
+        de_CH)
+            # an apostrophe, which Qt's locale data spells U+2019 or, in later releases, U+0027:
+            # the one this Qt has (SINPLOT_QT_GROUP_SEPARATOR, a helper that asks it), of those two
+            DECIMAL=.
+            GROUP=$("${SINPLOT_QT_GROUP_SEPARATOR:?the test needs SINPLOT_QT_GROUP_SEPARATOR under $TEST_LOCALE}")
+            case $GROUP in
+                $'\xe2\x80\x99' | "'") ;;
+                *) GROUP=$'\xe2\x80\x99' ;; # any other spelling fails the test, which expects this one
+            esac
+            ;;
         *)
             echo "FAIL: no separators known for locale $TEST_LOCALE; add them to test_locale.sh" >&2
             return 1

@@ -100,9 +100,8 @@ export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 
 # The bus is started on demand; a screen reader announces itself through its status, which is
 # what makes Qt's bridge register the program.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null
+source "$here/../accessibility/atspi_status.sh"
+atspi_announce_screen_reader || fail "the accessibility bus did not come up"
 
 # Under AddressSanitizer: a leak at exit inside Mesa's driver is reached only by a slow
 # unwind, as that driver is unloaded by then (see scripts/lsan.supp).
@@ -134,11 +133,18 @@ wait_for_line "1|frame|График функции.||" || fail "the window did n
 # under the headless backend the window has none, and its client area is the whole size.
 expected_size="544 375"
 [ "$mode" = nested ] && expected_size="538 342"
-# The title bar may come after the first frame: wait (bounded) for the size to settle.
+# The title bar may come after the first frame: wait (bounded) for the size to settle. Qt
+# 6.11's bridge, on a loaded machine, reports the nested window with its decorations: the outer
+# size itself. The title bar the test closes the window by below shows they are there.
+also_size=
+[ "$mode" = nested ] && also_size="544 375"
 size=
-sized() { size=$("$python" "$here/atspi_window.py" sinplot size 2>"$work/reader.log") && [ "$size" = "$expected_size" ]; }
+sized() {
+    size=$("$python" "$here/atspi_window.py" sinplot size 2>"$work/reader.log") &&
+        { [ "$size" = "$expected_size" ] || [ "$size" = "$also_size" ]; }
+}
 wait_until --while "$app_pid" "the program" "$timeout_s" "the window's client area to be $expected_size" sized ||
-    fail "the window's client area is ${size:-unknown ($(cat "$work/reader.log"))}, not $expected_size"
+    fail "the window's client area is ${size:-unknown ($(cat "$work/reader.log"))}, not $expected_size${also_size:+ (or, with its decorations, $also_size)}"
 
 "$python" "$here/atspi_window.py" sinplot press "Построить график." || fail "could not press «Построить график.»"
 axes="Ось X: от $(N -6.283) до $(N 6.283); шаг подписей 2. Ось Y: от $(N -1.5) до $(N 1.5); шаг подписей $(N 0.5)."

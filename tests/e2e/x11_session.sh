@@ -42,6 +42,9 @@ x11_fail() {
 
 x11_start() {
     command -v Xvfb >/dev/null || x11_fail "Xvfb is missing (package xvfb)" || return
+    # Under AddressSanitizer: a leak at exit inside Qt's X11 platform is named by its Qt
+    # function only on a slow unwind (see scripts/lsan.supp).
+    if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"; fi
     X11_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/x11_session.XXXXXX") || x11_fail "no scratch folder" || return
     # -displayfd: the server picks a free display itself and writes its number once it
     # accepts connections, so parallel tests never race for one. The file exists before the

@@ -12,7 +12,7 @@ export X11_CLOSE_HELPER=$6
 source "$(dirname "$0")/../e2e/x11_session.sh"
 
 # cpack's Debian generator needs file(1) to find the binaries dpkg-shlibdeps reads.
-for tool in cpack dpkg-deb file lintian Xvfb xdotool xprop; do
+for tool in cpack dpkg-deb file lintian readelf ldd Xvfb xdotool xprop; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/setup.sh --tests installs it)"
         exit 77
@@ -61,13 +61,6 @@ for field in Maintainer Description; do
     [ -n "$(dpkg-deb -f "$deb" "$field")" ] || Fail "$field is empty"
 done
 
-# Every package the program needs at run time, by name: the libraries it links to, and what Qt
-# and the window load while running (Debian ships the X11 platform plugin on its own).
-dependsNames=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g')
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libsleef3 qt6-qpa-plugins fonts-liberation; do
-    grep -qx "$package" <<<"$dependsNames" || Fail "Depends lacks $package: $(dpkg-deb -f "$deb" Depends)"
-done
-
 root=$scratch/root
 dpkg -x "$deb" "$root"
 expected=$(printf '%s\n' "usr/bin/$executable" "usr/share/applications/$appId.desktop" \
@@ -77,6 +70,27 @@ expected=$(printf '%s\n' "usr/bin/$executable" "usr/share/applications/$appId.de
 actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || Fail "packaged files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$root/usr/bin/$executable" ] || { Fail "usr/bin/$executable is not executable"; exit 1; }
+
+# Every package the program needs at run time: the one that holds each library it links to, by
+# whatever name this release gives it (Debian 13 renamed many, libqt6core6 to libqt6core6t64),
+# and what Qt and the window load while running (Debian ships the X11 platform plugin on its own).
+dependsNames=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g')
+needed=$(readelf -d "$root/usr/bin/$executable" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+grep -q '^libQt6Widgets\.' <<<"$needed" || Fail "the program does not link to Qt Widgets: $needed"
+required=(qt6-qpa-plugins fonts-liberation)
+loaded=$(ldd "$root/usr/bin/$executable")
+for library in $needed; do
+    # the path the loader takes; dpkg may have it registered with or without the /usr prefix
+    path=$(awk -v lib="$library" '$1 == lib && $2 == "=>" && $3 ~ /^\// { print $3; exit }' <<<"$loaded")
+    [ -n "$path" ] || { Fail "the loader finds no $library: $loaded"; continue; }
+    owner=$( { dpkg-query -S "$path" || dpkg-query -S "${path#/usr}" || dpkg-query -S "/usr$path"; } 2>/dev/null |
+        sed -n 's/^\([^ ,]*\): \/.*/\1/p' | head -n 1)
+    [ -n "$owner" ] || { Fail "no package holds $path"; continue; }
+    required+=("${owner%%:*}")
+done
+for package in "${required[@]}"; do
+    grep -qx "$package" <<<"$dependsNames" || Fail "Depends lacks $package: $(dpkg-deb -f "$deb" Depends)"
+done
 
 # The changelog's newest entry is this very package, so a version bump must add an entry.
 changelogVersion=$(zcat "$root/usr/share/doc/$executable/changelog.Debian.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')

@@ -45,13 +45,24 @@ fi
 # main category puts the entry in two menus).
 validation=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$validation" ] ||
     Fail "desktop-file-validate: $validation"
-appstreamcli validate --no-net --strict "$metainfo" || Fail "appstreamcli rejects the metadata"
+# Every note of the validator fails, but for two that the releases' validators raise and the
+# file cannot answer: the project has no home page, and a URL would be invented; and
+# validators before <developer> was defined (AppStream 0.16) call it unknown, while later
+# ones require it in place of the deprecated <developer_name>.
+validation=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) || true
+grep -q '^[EWI]: \|Validation \(was successful\|failed\)' <<<"$validation" ||
+    Fail "appstreamcli gave no verdict: $validation"
+unexpected=$(grep '^[EWI]: ' <<<"$validation" |
+    grep -vE '^W: [^ ]+:~: url-homepage-missing$|^I: [^ ]+:[0-9]+: unknown-tag developer$' || true)
+[ -z "$unexpected" ] || Fail "appstreamcli rejects the metadata:"$'\n'"$unexpected"
 rsvg-convert --width 16 --height 16 --output "$scratch/icon.png" "$icon" || Fail "the icon does not render"
 # The window icon is the PNG kept beside the SVG (scripts/render-icon.sh): a changed SVG with a
 # stale PNG would give the window another picture than the menu. A renderer of another version
 # may shade an edge pixel differently, hence the small tolerance.
 rsvg-convert --width 128 --height 128 --output "$scratch/icon128.png" "$icon"
 differing=$(compare -metric AE -fuzz 5% "$scratch/icon128.png" "$source/data/$appId.png" null: 2>&1) || true
+# ImageMagick 7 follows the count with its normalised form: "12 (0.0007)"
+differing=${differing%% *}
 [ "$differing" -le 50 ] 2>/dev/null ||
     Fail "data/$appId.png is not the SVG's rendering ($differing pixels differ): run scripts/render-icon.sh"
 
@@ -89,10 +100,12 @@ done <<TABLE
 <name xml:lang="ru">График функции</name>
 <metadata_license>MIT</metadata_license>
 <project_license>MIT</project_license>
-<developer_name>The sinplot developers</developer_name>
-<caption>
+<developer id="io.github.sinplot">
+<name>The sinplot developers</name>
 TABLE
 grep -q '@[A-Z_]*@' "$metainfo" && Fail "metainfo holds an unreplaced @VARIABLE@"
+# The project publishes no web address of its own, so the file may name none.
+grep -qiE 'https?://' "$metainfo" && Fail "metainfo names a URL: $(grep -iE 'https?://' "$metainfo")"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "installed files and metadata are sound"

@@ -1,3 +1,4 @@
+#include "locale_data.h"
 #include "number_separators.h"
 
 #include <QLocale>
@@ -63,7 +64,7 @@ void tst_NumberSeparators::SeparatorsFromLocale_data()
     QTest::newRow("de_DE") << QLocale(u"de_DE") << QChar(u',') << QChar(u'.');
     QTest::newRow("fr_FR") << QLocale(u"fr_FR") << QChar(u',') << QChar(0x202F);
     QTest::newRow("ru_RU") << QLocale(u"ru_RU") << QChar(u',') << QChar(0x00A0);
-    QTest::newRow("de_CH") << QLocale(u"de_CH") << QChar(u'.') << QChar(0x2019);
+    QTest::newRow("de_CH") << QLocale(u"de_CH") << QChar(u'.') << SwissGroupSeparator();
 }
 
 void tst_NumberSeparators::SeparatorsFromLocale()

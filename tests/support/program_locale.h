@@ -1,5 +1,6 @@
 #pragma once
 
+#include "locale_data.h"
 #include "number_separators.h"
 
 #include <QByteArray>
@@ -56,7 +57,7 @@ inline std::optional<NumberSeparators> ExpectedSeparatorsOf(const QByteArray &lo
     if (language == "fr_FR")
         return NumberSeparators{u',', QChar(0x202F)};   // narrow no-break space
     if (language == "de_CH")
-        return NumberSeparators{u'.', QChar(0x2019)};   // right single quotation mark
+        return NumberSeparators{u'.', SwissGroupSeparator()};   // an apostrophe
     return std::nullopt;
 }
 

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Runs the tests on another Debian release (or processor family) than this machine's: in a
+# chroot of that release, made with debootstrap from the mirror this machine's apt uses and
+# kept for the next run, on a fresh copy of the committed tree (git archive HEAD), so that
+# nothing built there comes back into the work tree.
+# Usage: scripts/test-release.sh RELEASE [ARCH] [-- COMMAND...]
+#   RELEASE   a suite debootstrap knows: bookworm, trixie, testing, unstable...
+#   ARCH      a Debian architecture (default: this machine's); another one runs under
+#             qemu-user-static through binfmt_misc
+#   COMMAND   what runs in the tree's copy (default: scripts/test.sh, the README's command)
+# The chroots live in ${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots},
+# one folder per RELEASE-ARCH; remove one to have it made again.
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL are passed in; SINPLOT_KEEP_TREE=1 keeps
+# the tree's copy and its build in the chroot after the run, to look into.
+# Needs root (debootstrap, chroot, mounts); runs itself through sudo otherwise. Every mount is
+# made in a mount and process namespace of the run's own, so an interrupted run leaves none.
+set -Eeuo pipefail
+trap 'echo "FAIL: test-release.sh line $LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
+self=$(realpath "$0")
+cd "$(dirname "$self")/.."
+
+usage() { echo "usage: scripts/test-release.sh RELEASE [ARCH] [-- COMMAND...]" >&2; exit 2; }
+[ $# -ge 1 ] || usage
+release=$1
+shift
+arch=$(dpkg --print-architecture)
+if [ $# -gt 0 ] && [ "$1" != -- ]; then arch=$1; shift; fi
+if [ $# -gt 0 ]; then
+    [ "$1" = -- ] || usage
+    shift
+fi
+command=("$@")
+[ ${#command[@]} -gt 0 ] || command=(scripts/test.sh)
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=SINPLOT_CHROOT_CACHE,XDG_CACHE_HOME,CMAKE_BUILD_PARALLEL_LEVEL,CTEST_PARALLEL_LEVEL,SINPLOT_KEEP_TREE \
+        "$self" "$release" "$arch" -- "${command[@]}"
+fi
+
+cache=${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots}
+root=$cache/$release-$arch
+mkdir -p "$cache"
+
+# The mirror this machine's apt uses (deb822 sources first, then the one-line format),
+# leaving out the security archive, which has no full suites.
+Mirror() {
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i !~ /security/) { print $i; exit } }' "$file"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i !~ /security/) print $i; break } }' "$file"
+    done
+}
+mirror=$(Mirror | head -n 1)
+[ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
+
+HostInstall() {
+    local missing=() p
+    for p in "$@"; do
+        [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing on this machine: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
+HostInstall debootstrap util-linux
+
+# Another processor family's programs run under qemu through binfmt_misc.
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    HostInstall qemu-user-static binfmt-support
+    qemu_arch=$(case $arch in arm64) echo aarch64 ;; armhf | armel) echo arm ;; ppc64el) echo ppc64le ;;
+        i386) echo i386 ;; *) echo "$arch" ;; esac)
+    if [ ! -e /proc/sys/fs/binfmt_misc/status ]; then
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    fi
+    [ -e "/proc/sys/fs/binfmt_misc/qemu-$qemu_arch" ] || update-binfmts --enable "qemu-$qemu_arch"
+    [ -e "/proc/sys/fs/binfmt_misc/qemu-$qemu_arch" ] ||
+        { echo "FAIL: waited for binfmt_misc to run $arch programs through qemu-$qemu_arch, it has no entry" >&2; exit 1; }
+fi
+
+# One run at a time per chroot: a second waits for the first.
+exec 9>"$root.lock"
+flock 9
+
+started=$SECONDS
+if [ ! -d "$root" ]; then
+    # made aside and moved into place only when complete, so a broken one is never reused
+    rm -rf "$root.partial"
+    echo "Making the $release $arch chroot in $root (debootstrap from $mirror)"
+    debootstrap --variant=minbase --arch="$arch" "$release" "$root.partial" "$mirror" \
+        >"$root.debootstrap.log" 2>&1 </dev/null ||
+        { tail -n 30 "$root.debootstrap.log" >&2; echo "FAIL: debootstrap of $release $arch failed (log: $root.debootstrap.log)" >&2; exit 1; }
+    # The chroot is scratch space for tests: dpkg need not sync each file, and the packages'
+    # manuals and documents (but their copyright files) are left out, which shortens the time
+    # the tests' packages take to install.
+    printf '%s\n' force-unsafe-io 'path-exclude=/usr/share/man/*' 'path-exclude=/usr/share/doc/*' \
+        'path-include=/usr/share/doc/*/copyright' >"$root.partial/etc/dpkg/dpkg.cfg.d/90sinplot-scratch"
+    echo 'Acquire::Languages "none";' >"$root.partial/etc/apt/apt.conf.d/90sinplot-scratch"
+    # No service of a package installed later starts inside the chroot.
+    printf '#!/bin/sh\nexit 101\n' >"$root.partial/usr/sbin/policy-rc.d"
+    chmod 755 "$root.partial/usr/sbin/policy-rc.d"
+    # The mirror's Release file of a suite in development may be past its Valid-Until date,
+    # which apt refuses unless told otherwise; stable suites keep the check.
+    case $release in
+        testing | unstable | sid | experimental)
+            echo 'Acquire::Check-Valid-Until "false";' >"$root.partial/etc/apt/apt.conf.d/99sinplot-valid-until" ;;
+    esac
+    mv "$root.partial" "$root"
+    echo "Made the chroot in $((SECONDS - started)) s"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# A fresh copy of the committed tree; a former run's copy and build go first.
+tree=/srv/sinplot
+rm -rf "${root:?}$tree"
+mkdir -p "$root$tree"
+git archive --format=tar HEAD | tar -x -C "$root$tree"
+echo "Testing $(git rev-parse --short HEAD) on $release $arch: ${command[*]}"
+
+# The run itself, in a mount and process namespace of its own: the mounts vanish with it, and
+# so does anything the tests leave running, however the run ends.
+status=0
+unshare --mount --pid --fork --propagation private -- bash -Eeuo pipefail -c '
+    root=$1 tree=$2
+    shift 2
+    mount -t proc proc "$root/proc"
+    mount --rbind /sys "$root/sys"
+    mount --bind /dev "$root/dev"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+    mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    mount -t tmpfs -o mode=755 tmpfs "$root/run"
+    mkdir -m 1777 "$root/run/lock"
+    exec chroot "$root" /usr/bin/env -i \
+        HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 TERM=dumb CI=true \
+        ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
+        ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL=$CTEST_PARALLEL_LEVEL} \
+        bash -c "cd \"$tree\" && exec \"\$@\"" run-in-tree "$@"
+' test-release "$root" "$tree" "${command[@]}" </dev/null || status=$?
+
+[ -n "${SINPLOT_KEEP_TREE:-}" ] || rm -rf "${root:?}$tree"
+echo "==== $release $arch: $([ "$status" -eq 0 ] && echo passed || echo "FAILED (exit code $status)") in $((SECONDS - started)) s"
+exit "$status"
