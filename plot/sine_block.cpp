@@ -2,11 +2,6 @@
 
 #include "sine_block_detail.h"
 
-#include <sleef.h>
-
-#include <emmintrin.h>
-
-#include <algorithm>
 #include <cmath>
 
 namespace sine_block_detail {
@@ -15,72 +10,46 @@ double NearMultipleOfPiSine(double x) { return static_cast<double>(std::sin(stat
 
 namespace {
 
-// SLEEF's sine y of x, brought to the kernel's rules. The caller loads x again after the call
-// rather than keep it: the call may clobber every vector register, so anything kept across it
-// is spilled.
-inline __m128d Adjusted(__m128d x, __m128d y)
-{
-    using sine_block_detail::NearMultipleOfPiRatio;
-    const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d magnitude = _mm_andnot_pd(signBit, x);
-    // Ordered compares, so that NaN is neither far nor near.
-    const __m128d far = _mm_cmpge_pd(magnitude, _mm_set1_pd(0x1p63));
-    const __m128d near =
-        _mm_andnot_pd(far, _mm_cmplt_pd(_mm_andnot_pd(signBit, y), _mm_mul_pd(magnitude, _mm_set1_pd(NearMultipleOfPiRatio))));
-    if (const int lanes = _mm_movemask_pd(near)) [[unlikely]] {
-        alignas(16) double xs[2];
-        alignas(16) double ys[2];
-        _mm_store_pd(xs, x);
-        _mm_store_pd(ys, y);
-        for (int lane = 0; lane < 2; ++lane) {
-            if (lanes & (1 << lane))
-                ys[lane] = sine_block_detail::NearMultipleOfPiSine(xs[lane]);
-        }
-        y = _mm_load_pd(ys);
-    }
-    y = _mm_andnot_pd(far, y);
-    // SLEEF gives every NaN the sign bit; std::sin hands the argument back.
-    const __m128d nan = _mm_cmpunord_pd(x, x);
-    return _mm_or_pd(_mm_and_pd(nan, x), _mm_andnot_pd(nan, y));
-}
-
-void SineBlockSse2(const double *x, double *y, std::size_t count)
-{
-    constexpr std::size_t Lanes = 2;
-    std::size_t i = 0;
-    for (; i + Lanes <= count; i += Lanes) {
-        // SLEEF's entry point picks its best two-lane code for this processor.
-        const __m128d sine = Sleef_sind2_u10(_mm_loadu_pd(x + i));
-        _mm_storeu_pd(y + i, Adjusted(_mm_loadu_pd(x + i), sine));
-    }
-    if (i < count) {
-        // The tail goes through the same vector code, so that a value's sine does not depend
-        // on where in a block it falls.
-        alignas(16) double lanes[Lanes] = {};
-        std::copy(x + i, x + count, lanes);
-        const __m128d sine = Sleef_sind2_u10(_mm_load_pd(lanes));
-        _mm_store_pd(lanes, Adjusted(_mm_load_pd(lanes), sine));
-        std::copy(lanes, lanes + (count - i), y + i);
-    }
-}
-
 using Kernel = void (*)(const double *, double *, std::size_t);
 
 Kernel KernelFor(SineVectorUnit unit)
 {
-    return unit == SineVectorUnit::Avx ? sine_block_detail::SineBlockAvx : SineBlockSse2;
+#if SINPLOT_VECTOR_SINE
+    if (unit == SineVectorUnit::Avx)
+        return sine_block_detail::SineBlockAvx;
+    return sine_block_detail::SineBlockSse2;
+#else
+    // No vector kernel is built here, so HasVectorUnit denies every unit and this is never
+    // asked for one; should it be, the portable kernel gives the same results.
+    (void)unit;
+    return sine_block_detail::SineBlockPortable;
+#endif
+}
+
+Kernel WidestKernel()
+{
+    if (HasVectorUnit(SineVectorUnit::Avx))
+        return KernelFor(SineVectorUnit::Avx);
+    if (HasVectorUnit(SineVectorUnit::Sse2))
+        return KernelFor(SineVectorUnit::Sse2);
+    return sine_block_detail::SineBlockPortable;
 }
 
 }  // namespace
 
 bool HasVectorUnit(SineVectorUnit unit)
 {
+#if SINPLOT_VECTOR_SINE
     if (unit == SineVectorUnit::Sse2)
         return true;
     // The check covers the operating system's saving of the AVX registers, not only the
     // processor.
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
+#else
+    (void)unit;
+    return false;
+#endif
 }
 
 void SineBlock(const double *x, double *y, std::size_t count, SineVectorUnit unit)
@@ -90,6 +59,6 @@ void SineBlock(const double *x, double *y, std::size_t count, SineVectorUnit uni
 
 void SineBlock(const double *x, double *y, std::size_t count)
 {
-    static const Kernel kernel = KernelFor(HasVectorUnit(SineVectorUnit::Avx) ? SineVectorUnit::Avx : SineVectorUnit::Sse2);
+    static const Kernel kernel = WidestKernel();
     kernel(x, y, count);
 }

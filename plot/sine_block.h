@@ -3,7 +3,9 @@
 #include <cstddef>
 
 // The vector units the sine kernel is written for. Every x86-64 processor has SSE2; AVX gives
-// four lanes where SSE2 gives two.
+// four lanes where SSE2 gives two. In a build without them (every processor but x86-64),
+// HasVectorUnit denies both and SineBlock runs a portable kernel under the same rules and
+// accuracy.
 enum class SineVectorUnit { Sse2, Avx };
 
 bool HasVectorUnit(SineVectorUnit unit);

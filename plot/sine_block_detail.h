@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the two files of the sine kernel; sine_block_avx.cpp is built for AVX, so what
-// it includes from here must stay plain declarations and constants.
+// Shared by the files of the sine kernel; sine_block_avx.cpp is built for AVX, so what it
+// includes from here must stay plain declarations and constants.
 
 #include <cstddef>
 
@@ -17,6 +17,13 @@ inline constexpr double NearMultipleOfPiRatio = 0x1p-70;
 // argument by π with enough bits for any double.
 double NearMultipleOfPiSine(double x);
 
+// The kernel every processor can run: SLEEF's scalar sine one value at a time, under the same
+// rules and accuracy as the vector kernels. SineBlock takes it where no vector kernel is built.
+void SineBlockPortable(const double *x, double *y, std::size_t count);
+
+// Built only for x86-64 (SINPLOT_VECTOR_SINE); SineBlock reaches them when HasVectorUnit
+// allows.
+void SineBlockSse2(const double *x, double *y, std::size_t count);
 void SineBlockAvx(const double *x, double *y, std::size_t count);
 
 }  // namespace sine_block_detail

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -389,13 +390,24 @@ public:
         rlimit capped = saved_;
         capped.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroomBytes);
         active_ = setrlimit(RLIMIT_AS, &capped) == 0;
+        if (active_) {
+            // A user-mode emulator (qemu-user) accepts the cap but does not apply it: a
+            // mapping twice the headroom must fail where it holds.
+            const std::size_t probe = static_cast<std::size_t>(2 * headroomBytes);
+            void *mapped = mmap(nullptr, probe, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            enforced_ = mapped == MAP_FAILED;
+            if (!enforced_)
+                munmap(mapped, probe);
+        }
     }
     ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
     bool Active() const { return active_; }
+    bool Enforced() const { return enforced_; }
 
 private:
     rlimit saved_{};
     bool active_ = false;
+    bool enforced_ = false;
 };
 
 void tst_WindowActions::buildOutOfMemory()
@@ -419,6 +431,8 @@ void tst_WindowActions::buildOutOfMemory()
     {
         AddressSpaceCap cap(200LL << 20);
         QVERIFY(cap.Active());
+        if (!cap.Enforced())
+            QSKIP("the address-space cap is accepted but not applied here (a user-mode emulator)");
         RunReportingErrors(&form, [&form] { form.Button2Click(form.Button2); });
     }
     QCOMPARE(catcher.count, 1);

@@ -1,4 +1,5 @@
 #include "sine_block.h"
+#include "sine_block_detail.h"
 #include "sine_reference.h"
 
 #include <QTest>
@@ -39,31 +40,36 @@ QByteArray HexText(double v)
     return (std::signbit(v) ? "-0x" : "0x") + QByteArray(text.data(), end - text.data());
 }
 
-std::vector<SineVectorUnit> Units()
+// A kernel under test: the portable one, which every build has, and each vector unit this
+// processor has.
+struct Kernel {
+    const char *name;
+    void (*run)(const double *x, double *y, std::size_t count);
+};
+
+std::vector<Kernel> Kernels()
 {
-    std::vector<SineVectorUnit> units;
-    for (SineVectorUnit unit : {SineVectorUnit::Sse2, SineVectorUnit::Avx}) {
-        if (HasVectorUnit(unit))
-            units.push_back(unit);
-    }
-    return units;
+    std::vector<Kernel> kernels{{"portable", sine_block_detail::SineBlockPortable}};
+    if (HasVectorUnit(SineVectorUnit::Sse2))
+        kernels.push_back({"SSE2", [](const double *x, double *y, std::size_t n) { SineBlock(x, y, n, SineVectorUnit::Sse2); }});
+    if (HasVectorUnit(SineVectorUnit::Avx))
+        kernels.push_back({"AVX", [](const double *x, double *y, std::size_t n) { SineBlock(x, y, n, SineVectorUnit::Avx); }});
+    return kernels;
 }
 
-const char *UnitName(SineVectorUnit unit) { return unit == SineVectorUnit::Avx ? "AVX" : "SSE2"; }
-
-// The sine of x computed at each place of a block of seven on each unit: every place of a
+// The sine of x computed at each place of a block of seven by each kernel: every place of a
 // four- and a two-lane vector and of both tails.
 std::vector<double> SinesEverywhere(double x)
 {
     constexpr std::size_t Count = 7;
     std::vector<double> sines;
-    for (SineVectorUnit unit : Units()) {
+    for (const Kernel &kernel : Kernels()) {
         for (std::size_t place = 0; place < Count; ++place) {
             std::array<double, Count> xs;
             xs.fill(0.5);
             xs[place] = x;
             std::array<double, Count> ys{};
-            SineBlock(xs.data(), ys.data(), Count, unit);
+            kernel.run(xs.data(), ys.data(), Count);
             sines.push_back(ys[place]);
         }
     }
@@ -106,8 +112,8 @@ const double SearchedArguments[] = {
 
 void tst_SineBlock::initTestCase()
 {
-    for (SineVectorUnit unit : Units())
-        qInfo("vector unit %s", UnitName(unit));
+    for (const Kernel &kernel : Kernels())
+        qInfo("kernel %s", kernel.name);
 }
 
 void tst_SineBlock::CorrectlyRoundedWithinOneUlp_data()
@@ -234,26 +240,30 @@ void tst_SineBlock::RandomArguments()
             x = -x;
     }
 
-    for (SineVectorUnit unit : Units()) {
+    std::vector<double> references(Count);
+    for (std::size_t i = 0; i < Count; ++i)
+        references[i] = ReferenceSine(xs[i]);
+
+    for (const Kernel &kernel : Kernels()) {
         std::vector<double> ys(Count);
         // Blocks of an odd length, so that the tails are exercised too.
         for (std::size_t i = 0; i < Count; i += 997)
-            SineBlock(xs.data() + i, ys.data() + i, std::min<std::size_t>(997, Count - i), unit);
+            kernel.run(xs.data() + i, ys.data() + i, std::min<std::size_t>(997, Count - i));
 
         quint64 worst = 0;
         quint64 worstStd = 0;
         std::size_t differFromStd = 0;
         for (std::size_t i = 0; i < Count; ++i) {
-            const quint64 distance = UlpDistance(ys[i], ReferenceSine(xs[i]));
+            const quint64 distance = UlpDistance(ys[i], references[i]);
             if (distance > 1)
-                QFAIL((HexText(xs[i]) + " gives " + HexText(ys[i]) + " on " + UnitName(unit)).constData());
+                QFAIL((HexText(xs[i]) + " gives " + HexText(ys[i]) + " on " + kernel.name).constData());
             worst = std::max(worst, distance);
             const double scalar = std::fabs(xs[i]) >= 0x1p63 ? 0.0 : std::sin(xs[i]);
             worstStd = std::max(worstStd, UlpDistance(ys[i], scalar));
             differFromStd += Bits(ys[i]) != Bits(scalar);
         }
         qInfo("%s: at most %llu ulp from the reference, %llu from std::sin; %zu of %zu differ from std::sin",
-              UnitName(unit), worst, worstStd, differFromStd, Count);
+              kernel.name, worst, worstStd, differFromStd, Count);
     }
 }
 
@@ -272,20 +282,20 @@ void tst_SineBlock::TouchesOnlyCount()
     QFETCH(int, count);
 
     const double untouched = std::bit_cast<double>(0x7ff4'0000'0000'1234ull);
-    for (SineVectorUnit unit : Units()) {
+    for (const Kernel &kernel : Kernels()) {
         std::array<double, 12> xs;
         for (std::size_t i = 0; i < xs.size(); ++i)
             xs[i] = 0.25 * double(i + 1);
         std::array<double, 12> ys;
         ys.fill(untouched);
-        SineBlock(xs.data(), ys.data(), std::size_t(count), unit);
+        kernel.run(xs.data(), ys.data(), std::size_t(count));
 
         std::array<double, 12> inPlace = xs;
-        SineBlock(inPlace.data(), inPlace.data(), std::size_t(count), unit);
+        kernel.run(inPlace.data(), inPlace.data(), std::size_t(count));
 
         for (std::size_t i = 0; i < xs.size(); ++i) {
             if (int(i) < count) {
-                QVERIFY2(UlpDistance(ys[i], ReferenceSine(xs[i])) <= 1, UnitName(unit));
+                QVERIFY2(UlpDistance(ys[i], ReferenceSine(xs[i])) <= 1, kernel.name);
                 QCOMPARE(Bits(inPlace[i]), Bits(ys[i]));
             } else {
                 QCOMPARE(Bits(ys[i]), Bits(untouched));
