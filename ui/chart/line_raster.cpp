@@ -9,10 +9,8 @@
 #include <QPen>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 #include <numbers>
 #include <utility>
 
@@ -119,14 +117,22 @@ bool Probe(QImage::Format format)
 
 bool RasterizeLineMatchesEngine(QImage::Format format)
 {
-    static const std::array<QImage::Format, 3> formats = {QImage::Format_RGB32, QImage::Format_ARGB32,
-                                                          QImage::Format_ARGB32_Premultiplied};
-    static std::array<std::once_flag, 3> probed;
-    static std::array<bool, 3> matches{};
-    const auto it = std::find(formats.begin(), formats.end(), format);
-    if (it == formats.end())
+    // Probed once per format, on first use; the chart is painted on one thread only, and a
+    // local static's own guarded start needs nothing more.
+    switch (format) {
+    case QImage::Format_RGB32: {
+        static const bool matches = Probe(QImage::Format_RGB32);
+        return matches;
+    }
+    case QImage::Format_ARGB32: {
+        static const bool matches = Probe(QImage::Format_ARGB32);
+        return matches;
+    }
+    case QImage::Format_ARGB32_Premultiplied: {
+        static const bool matches = Probe(QImage::Format_ARGB32_Premultiplied);
+        return matches;
+    }
+    default:
         return false;
-    const auto i = std::size_t(it - formats.begin());
-    std::call_once(probed[i], [i] { matches[i] = Probe(formats[i]); });
-    return matches[i];
+    }
 }
