@@ -26,7 +26,7 @@ struct ChartMouseStep {
     ChartMouseState State;
     bool Repaint = false;
     Action Do = Action::None;
-    QPointF From, To;
+    QPointF From{}, To{};
 };
 
 // Whether a press of this button could start a drag now; the chart then tells whether the

@@ -56,18 +56,17 @@ bool OnAxis(const AxisMap &map, double pixel)
 // (a zoom's rubber band moving over it, a window uncovering it). It is made at the second
 // paint of the same chart, so a scroll or a build, each of whose frames differ, never pays for it.
 struct TChart::Picture {
-    TChartLayoutKey Layout;
-    quint64 Changes = 0;
-    ChartColours Colours;
-    double Ratio = 0;
-    QImage::Format Format = QImage::Format_Invalid;
+    // what the picture shows: compared on every paint, so kept apart from the image
+    struct Key {
+        TChartLayoutKey Layout;
+        quint64 Changes = 0;
+        ChartColours Colours;
+        double Ratio = 0;
+        QImage::Format Format = QImage::Format_Invalid;
+        bool operator==(const Key &) const = default;
+    };
+    Key Shown;
     QImage Image;   // null until the same chart is painted again
-
-    bool Shows(const Picture &other) const
-    {
-        return Layout == other.Layout && Changes == other.Changes && Colours == other.Colours
-               && Ratio == other.Ratio && Format == other.Format;
-    }
 };
 
 TChart::TChart(QWidget *parent)
@@ -342,19 +341,18 @@ void TChart::DrawChart(QPainter &painter, const TChartLayout &layout, const Char
         DrawUncached(painter, layout, colours, ratio);
         return;
     }
-    auto shown = std::make_unique<Picture>();
-    shown->Layout = layout.Key;
-    shown->Changes = changes_;
-    shown->Colours = colours;
-    shown->Ratio = ratio;
-    shown->Format = target->format();
-    if (!picture_ || !picture_->Shows(*shown)) {
-        picture_ = std::move(shown);
+    const Picture::Key shown{layout.Key, changes_, colours, ratio, target->format()};
+    if (!picture_ || !(picture_->Shown == shown)) {
+        // one picture per chart, its image made again only when the same chart comes back
+        if (!picture_)
+            picture_ = std::make_unique<Picture>();
+        picture_->Shown = shown;
+        picture_->Image = QImage();
         DrawUncached(painter, layout, colours, ratio);
         return;
     }
     if (picture_->Image.isNull()) {
-        QImage image(deviceSize.toSize(), picture_->Format);
+        QImage image(deviceSize.toSize(), shown.Format);
         image.setDevicePixelRatio(ratio);
         QPainter picturePainter(&image);
         DrawUncached(picturePainter, layout, colours, ratio);
