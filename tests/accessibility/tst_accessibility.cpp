@@ -150,8 +150,8 @@ void tst_Accessibility::axisSentence()
     QFETCH(QChar, thousands);
     QFETCH(QString, expected);
     ChartDescriptionFacts facts;
-    facts.Bottom = {minimum, maximum, step, labelCount};
-    facts.Left = {-1, 1, 0.5, 5};
+    facts.Bottom = {{minimum, maximum}, step, labelCount};
+    facts.Left = {{-1, 1}, 0.5, 5};
     const QString description = ChartDescription(facts, {decimal, thousands});
     QVERIFY2(description.contains(expected), qPrintable(description));
 }
@@ -182,7 +182,7 @@ void tst_Accessibility::wholeDescription()
     QFETCH(qint64, points);
     QFETCH(bool, canUndo);
     QFETCH(QString, expected);
-    const ChartDescriptionFacts facts{title, {-1, 1, 0.5, 5}, {0, 10, 2, 6}, points, canUndo};
+    const ChartDescriptionFacts facts{title, {{-1, 1}, 0.5, 5}, {{0, 10}, 2, 6}, points, canUndo};
     QCOMPARE(ChartDescription(facts, {u'.', u','}), expected);
 }
 
