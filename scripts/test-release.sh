@@ -69,8 +69,12 @@ HostInstall() {
 }
 HostInstall debootstrap util-linux
 
-# Another processor family's programs run under qemu through binfmt_misc.
-if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+# Another processor family's programs run under qemu through binfmt_misc; an x86-64 kernel
+# runs i386 programs itself (and must: the point of an i386 run is the real x87 unit).
+host_arch=$(dpkg --print-architecture)
+native=0
+case $host_arch:$arch in "$arch:$arch" | amd64:i386) native=1 ;; esac
+if [ "$native" = 0 ]; then
     HostInstall qemu-user-static binfmt-support
     qemu_arch=$(case $arch in arm64) echo aarch64 ;; armhf | armel) echo arm ;; ppc64el) echo ppc64le ;;
         i386) echo i386 ;; *) echo "$arch" ;; esac)
