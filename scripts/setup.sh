@@ -43,8 +43,9 @@ test_packages=(
     googletest
     librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus
-    # the release's default clang, whichever version that is (the asan preset runs clang++)
-    clang libclang-rt-dev llvm
+    # the release's default clang, whichever version that is (the asan preset runs clang++);
+    # its sanitizer and fuzzer runtimes are chosen below, once it is installed
+    clang llvm
 
     # Wayland end-to-end tests: the compositor
     weston
@@ -84,8 +85,18 @@ Available() { [ -n "$(apt-cache show --no-all-versions "$1" 2>/dev/null | sed -n
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-missing=()
 updated=0
+# the package lists of a fresh system may be empty: read them before choosing
+Update() {
+    [ "$updated" = 1 ] && return 0
+    "${sudo_cmd[@]}" apt-get update -qq
+    updated=1
+}
+Install() {
+    echo "Installing: $*"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$@"
+}
+missing=()
 for entry in $(printf '%s\n' "${packages[@]}" | sort -u); do
     IFS='|' read -r -a choices <<<"$entry"
     chosen=
@@ -93,11 +104,7 @@ for entry in $(printf '%s\n' "${packages[@]}" | sort -u); do
         if Installed "$p"; then chosen=installed; break; fi
     done
     [ "$chosen" = installed ] && continue
-    # the package lists of a fresh system may be empty: read them before choosing
-    if [ "$updated" = 0 ]; then
-        "${sudo_cmd[@]}" apt-get update -qq
-        updated=1
-    fi
+    Update
     for p in "${choices[@]}"; do
         if Available "$p"; then chosen=$p; break; fi
     done
@@ -107,9 +114,24 @@ for entry in $(printf '%s\n' "${packages[@]}" | sort -u); do
     fi
     missing+=("$chosen")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || Install "${missing[@]}"
+
+# The sanitizer and fuzzer runtimes of the default clang are packaged under its major version
+# (an unversioned name, where a release has one, only depends on it; some architectures have
+# none), so the name is asked of the clang just installed. Where the release ships none for
+# this processor, scripts/test-sanitized.sh skips its stages and says why.
+if [ "$with_tests" = 1 ]; then
+    clang_version=$(clang -dumpversion)
+    clang_runtime=libclang-rt-${clang_version%%.*}-dev
+    if ! Installed "$clang_runtime"; then
+        Update
+        if Available "$clang_runtime"; then
+            Install "$clang_runtime"
+        else
+            echo "setup.sh: this release has no $clang_runtime for $(dpkg --print-architecture), the" \
+                "sanitizer runtime of its clang $clang_version: the sanitized build and the fuzzers will be skipped" >&2
+        fi
+    fi
 fi
 
 # ---- locales the tests run under ----
@@ -117,9 +139,11 @@ fi
 # `locale` label reruns them under the others: each must be generated, or those tests fail.
 test_locales=(ru_RU.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 de_CH.UTF-8 en_US.UTF-8)
 missing_locales=()
+# read whole first: grep -q stopping at the first match would fail locale's writes
+generated_locales=$(locale -a 2>/dev/null || true)
 for l in "${test_locales[@]}"; do
     # locale -a spells them in lower case without the dash: ru_RU.utf8
-    locale -a 2>/dev/null | grep -qix "${l%%.*}.utf8" || missing_locales+=("$l")
+    grep -qix "${l%%.*}.utf8" <<<"$generated_locales" || missing_locales+=("$l")
 done
 if [ "$with_tests" = 1 ] && [ ${#missing_locales[@]} -gt 0 ]; then
     echo "Generating locales: ${missing_locales[*]}"

@@ -10,7 +10,8 @@
 #   COMMAND   what runs in the tree's copy (default: scripts/test.sh, the README's command)
 # The chroots live in ${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots},
 # one folder per RELEASE-ARCH; remove one to have it made again.
-# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL are passed in; SINPLOT_KEEP_TREE=1 keeps
+# CMAKE_BUILD_PARALLEL_LEVEL, CTEST_PARALLEL_LEVEL and SINPLOT_TEST_TIMEOUT_SCALE are passed
+# in; SINPLOT_KEEP_TREE=1 keeps
 # the tree's copy and its build in the chroot after the run, to look into.
 # Needs root (debootstrap, chroot, mounts); runs itself through sudo otherwise. Every mount is
 # made in a mount and process namespace of the run's own, so an interrupted run leaves none.
@@ -33,7 +34,7 @@ command=("$@")
 [ ${#command[@]} -gt 0 ] || command=(scripts/test.sh)
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=SINPLOT_CHROOT_CACHE,XDG_CACHE_HOME,CMAKE_BUILD_PARALLEL_LEVEL,CTEST_PARALLEL_LEVEL,SINPLOT_KEEP_TREE \
+    exec sudo --preserve-env=SINPLOT_CHROOT_CACHE,XDG_CACHE_HOME,CMAKE_BUILD_PARALLEL_LEVEL,CTEST_PARALLEL_LEVEL,SINPLOT_TEST_TIMEOUT_SCALE,SINPLOT_KEEP_TREE \
         "$self" "$release" "$arch" -- "${command[@]}"
 fi
 
@@ -54,7 +55,9 @@ Mirror() {
         awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i !~ /security/) print $i; break } }' "$file"
     done
 }
-mirror=$(Mirror | head -n 1)
+# the first one: read whole, since a reader that stops early would fail Mirror's writes
+mirrors=$(Mirror)
+mirror=${mirrors%%$'\n'*}
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
 HostInstall() {
@@ -64,8 +67,10 @@ HostInstall() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing on this machine: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+    # another run (or anything else) may hold apt's locks for a while: wait for them
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        --no-install-recommends "${missing[@]}" </dev/null
 }
 HostInstall debootstrap util-linux
 
@@ -145,6 +150,7 @@ unshare --mount --pid --fork --propagation private -- bash -Eeuo pipefail -c '
         LANG=C.UTF-8 TERM=dumb CI=true \
         ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
         ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL=$CTEST_PARALLEL_LEVEL} \
+        ${SINPLOT_TEST_TIMEOUT_SCALE:+SINPLOT_TEST_TIMEOUT_SCALE=$SINPLOT_TEST_TIMEOUT_SCALE} \
         bash -c "cd \"$tree\" && exec \"\$@\"" run-in-tree "$@"
 ' test-release "$root" "$tree" "${command[@]}" </dev/null || status=$?
 
