@@ -43,6 +43,8 @@ test_packages=(
     googletest
     librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus
+    # the screen reader the screen-reader test runs, with its speech off
+    orca
     # the release's default clang, whichever version that is (the asan preset runs clang++)
     clang libclang-rt-dev llvm
 
