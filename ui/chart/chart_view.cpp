@@ -1,6 +1,7 @@
 // The chart control: its series, its paint, and what the mouse does to its axes.
 #include "chart_view.h"
 
+#include "chart_accessibility.h"
 #include "chart_palette.h"
 #include "direct_image.h"
 #include "line_path.h"
@@ -262,12 +263,16 @@ void TChart::Follow(const ChartMouseStep &step)
     mouse_ = step.State;
     if (step.Repaint)
         update();
+    // a scroll is told of once, when it ends, not at each step
+    if (step.ScrollEnded)
+        AnnounceChartOutcome(*this, ChartOutcome::Scrolled);
     switch (step.Do) {
     case ChartMouseStep::Action::None:
         return;
     case ChartMouseStep::Action::Zoom:
         SaveViewIfUnsaved();
         AssignDraggedRanges(CurrentLayout(), step.From, step.To, ZoomedRange);
+        AnnounceChartOutcome(*this, ChartOutcome::Zoomed);
         return;
     case ChartMouseStep::Action::Scroll:
         if (step.From == step.To)
@@ -276,6 +281,7 @@ void TChart::Follow(const ChartMouseStep &step)
         AssignDraggedRanges(CurrentLayout(), step.From, step.To, ScrolledRange);
         return;
     case ChartMouseStep::Action::Undo:
+        AnnounceChartOutcome(*this, saved_ ? ChartOutcome::Undone : ChartOutcome::NothingToUndo);
         UndoZoom();
         return;
     }
