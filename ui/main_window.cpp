@@ -4,6 +4,7 @@
 #include "chart_accessibility.h"
 #include "chart_view.h"
 #include "error_box.h"
+#include "field_accessibility.h"
 #include "number_separators.h"
 
 #include <QAccessible>
@@ -150,6 +151,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
         QAccessible::installFactory(FormAccessibleFactory);
         return true;
     }();
+    InstallFieldAccessibility();
     Q_UNUSED(accessibleAsWindow);
 
     // named as its controls are, by kind and number
