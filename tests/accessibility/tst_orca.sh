@@ -55,20 +55,31 @@ Abort() {
 }
 
 # ---- Orca, speech off, debug log on, settings and data in the scratch folder ----
-mkdir -p "$work/prefs" "$work/config" "$work/data" "$work/cache"
+# Speech is switched off by the command line where Orca has the options (up to Orca 48), and
+# in its settings, which later releases keep in GSettings only: here a key file of the
+# scratch folder's own.
+mkdir -p "$work/prefs" "$work/config/glib-2.0/settings" "$work/data" "$work/cache"
+printf '[org/gnome/orca/default/speech]\nenable=false\n' >"$work/config/glib-2.0/settings/keyfile"
+orca_help=$(orca --help 2>&1 || true)
+orca_options=()
+[[ $orca_help == *--disable* ]] && orca_options+=(--disable speech)
+[[ $orca_help == *--user-prefs* ]] && orca_options+=(--user-prefs "$work/prefs")
 (
-    export LC_ALL=C.UTF-8 LANG=C.UTF-8 GSETTINGS_BACKEND=memory
+    export LC_ALL=C.UTF-8 LANG=C.UTF-8 GSETTINGS_BACKEND=keyfile
     export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
     unset LANGUAGE
     # the launcher is a script of the system's Python, which runs it
     launcher=$(command -v orca)
     interpreter=$(sed -n '1s/^#! *//p' "$launcher")
-    exec ${interpreter:-python3} "$here/run_orca.py" "$launcher" "$work/orca.log" --disable speech --user-prefs "$work/prefs"
+    exec ${interpreter:-python3} "$here/run_orca.py" "$launcher" "$work/orca.log" "${orca_options[@]}"
 ) >"$work/orca.out" 2>&1 &
 orca_pid=$!
-OrcaStarted() { [ -f "$work/orca.log" ] && grep -c "ORCA: Startup complete\|ORCA: Starting registry\|Starting ATSPI registry" "$work/orca.log" >/dev/null; }
+OrcaStarted() {
+    [ -f "$work/orca.log" ] &&
+        grep -c "ORCA: Startup complete\|ORCA: Starting registry\|ORCA: Starting Atspi main event loop" "$work/orca.log" >/dev/null
+}
 wait_until --while "$orca_pid" Orca "$X11_TIMEOUT" "Orca to start (its debug log to say so)" OrcaStarted ||
-    { cat "$work/orca.out"; exit 1; }
+    { cat "$work/orca.out"; [ -f "$work/orca.log" ] && tail -n 20 "$work/orca.log"; exit 1; }
 
 "$sinplot" >"$work/program.log" 2>&1 &
 app_pid=$!

@@ -49,13 +49,31 @@ QString AxisSentence(const QString &axisName, const TShownAxis &axis, NumberSepa
                                                LabelText(axis.Range.Maximum, separators), labels);
 }
 
+// Whether the label's three decimals move the value by more than a hundredth of the span.
+bool BlurredByLabel(double value, double span)
+{
+    // from 2^52 up a double has no fraction to round (and a thousand times it may overflow)
+    if (!(std::abs(value) < 0x1p52))
+        return false;
+    return std::abs(std::round(value * 1000) / 1000 - value) > span / 100;
+}
+
+// "от -6,283 до 6,283": the ends as the labels show them, or both in full, as the fields
+// write numbers, where three decimals would blur a narrow span ("от 0 до 0").
+QString SpanText(const TRange &range, NumberSeparators separators)
+{
+    const double span = range.Maximum - range.Minimum;
+    if (std::isfinite(span) && (BlurredByLabel(range.Minimum, span) || BlurredByLabel(range.Maximum, span)))
+        return u"от %1 до %2"_s.arg(FormatNumber(range.Minimum, separators.Decimal),
+                                    FormatNumber(range.Maximum, separators.Decimal));
+    return u"от %1 до %2"_s.arg(LabelText(range.Minimum, separators), LabelText(range.Maximum, separators));
+}
+
 // "X от -6,283 до 6,283; Y от -1,5 до 1,5." A semicolon between the axes, as a comma may be
 // the decimal separator.
 QString RangesSentence(const ChartDescriptionFacts &facts, NumberSeparators separators)
 {
-    return u"X от %1 до %2; Y от %3 до %4."_s.arg(
-        LabelText(facts.Bottom.Range.Minimum, separators), LabelText(facts.Bottom.Range.Maximum, separators),
-        LabelText(facts.Left.Range.Minimum, separators), LabelText(facts.Left.Range.Maximum, separators));
+    return u"X %1; Y %2."_s.arg(SpanText(facts.Bottom.Range, separators), SpanText(facts.Left.Range, separators));
 }
 
 QString CurrentDescription(const TChart &chart)
@@ -224,9 +242,8 @@ QString ChartAnnouncement(ChartOutcome outcome, const ChartDescriptionFacts &fac
     case ChartOutcome::Built:
         if (facts.PointCount == 0)
             return u"График построен: точек нет."_s;
-        return u"График построен: точек %1; x от %2 до %3."_s.arg(LabelText(double(facts.PointCount), separators),
-                                                                   LabelText(facts.PointsX.Minimum, separators),
-                                                                   LabelText(facts.PointsX.Maximum, separators));
+        return u"График построен: точек %1; x %2."_s.arg(LabelText(double(facts.PointCount), separators),
+                                                          SpanText(facts.PointsX, separators));
     case ChartOutcome::AxesMarked: return u"Оси размечены: "_s + RangesSentence(facts, separators);
     case ChartOutcome::Zoomed: return u"Увеличено: "_s + RangesSentence(facts, separators);
     case ChartOutcome::Scrolled: return u"Сдвинуто: "_s + RangesSentence(facts, separators);
