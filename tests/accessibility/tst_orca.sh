@@ -50,11 +50,15 @@ Abort() {
     echo "what Orca said in this step:"
     Heard | sed 's/^/    /'
     # what Orca could have read: the program's accessible tree, where the system's Python can read it
-    if /usr/bin/env python3 -c 'import dbus' 2>/dev/null &&
-        python3 "$here/read_accessible_tree.py" sinplot >"$work/tree" 2>&1; then
-        echo "the program's accessible tree (depth|role|name|description|text):"
-        sed 's/^/    /' "$work/tree"
-    fi
+    local python
+    for python in python3 /usr/bin/python3; do
+        command -v "$python" >/dev/null && "$python" -c 'import dbus' 2>/dev/null || continue
+        if "$python" "$here/read_accessible_tree.py" sinplot >"$work/tree" 2>&1; then
+            echo "the program's accessible tree (depth|role|name|description|text):"
+            sed 's/^/    /' "$work/tree"
+        fi
+        break
+    done
     [ -s "$work/program.log" ] && { echo "the program's output:"; grep -v keyEventError "$work/program.log" | tail -n 20; }
     [ -s "$work/orca.out" ] && { echo "Orca's output:"; tail -n 40 "$work/orca.out"; }
     exit 1
