@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program as a blind user hears it: the screen reader Orca itself, its speech switched off
-# and its debug log on (each "SPEECH OUTPUT:" line is what would have been spoken), while the
+# The program as a blind user hears it: the screen reader Orca itself, without a voice and with
+# its debug log on (each "SPEECH OUTPUT:" line is what would have been spoken), while the
 # keys and the mouse are used as such a user uses them: Tab through the seven fields and the
 # buttons, the axes marked, a refused build, a good one, a zoom, a scroll and an undo. Each
 # step is a row of the table below: what is done, and what must be heard after it. Orca's own
@@ -64,18 +64,17 @@ Abort() {
     exit 1
 }
 
-# ---- Orca, speech off, debug log on, settings and data in the scratch folder ----
-# Speech is switched off by the command line where Orca has the options (up to Orca 48), and
-# in its settings, which later releases keep in GSettings only: here a key file of the
-# scratch folder's own.
-mkdir -p "$work/prefs" "$work/config/glib-2.0/settings" "$work/data" "$work/cache"
-printf '[org/gnome/orca/default/speech]\nenable=false\n' >"$work/config/glib-2.0/settings/keyfile"
+# ---- Orca with no voice, debug log on, settings and data in the scratch folder ----
+# Its speech stays on, as some of what it says (an announcement among them) it says only while
+# speech is on, but it has no voice: the speech server's address is a socket that does not
+# exist, so every utterance goes to the debug log alone.
+mkdir -p "$work/prefs" "$work/config" "$work/data" "$work/cache"
 orca_help=$(orca --help 2>&1 || true)
 orca_options=()
-[[ $orca_help == *--disable* ]] && orca_options+=(--disable speech)
 [[ $orca_help == *--user-prefs* ]] && orca_options+=(--user-prefs "$work/prefs")
 (
     export LC_ALL=C.UTF-8 LANG=C.UTF-8 GSETTINGS_BACKEND=keyfile
+    export SPEECHD_ADDRESS=unix_socket:$work/no-speech-server
     export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
     unset LANGUAGE
     # the launcher is a script of the system's Python, which runs it
