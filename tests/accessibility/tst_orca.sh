@@ -67,14 +67,15 @@ Abort() {
 # ---- Orca with no voice, debug log on, settings and data in the scratch folder ----
 # Its speech stays on, as some of what it says (an announcement among them) it says only while
 # speech is on, but it has no voice: the speech server's address is a socket that does not
-# exist, so every utterance goes to the debug log alone.
+# exist, and the program that would start one at that address does not exist either, so every
+# utterance goes to the debug log alone.
 mkdir -p "$work/prefs" "$work/config" "$work/data" "$work/cache"
 orca_help=$(orca --help 2>&1 || true)
 orca_options=()
 [[ $orca_help == *--user-prefs* ]] && orca_options+=(--user-prefs "$work/prefs")
 (
     export LC_ALL=C.UTF-8 LANG=C.UTF-8 GSETTINGS_BACKEND=keyfile
-    export SPEECHD_ADDRESS=unix_socket:$work/no-speech-server
+    export SPEECHD_ADDRESS=unix_socket:$work/no-speech-server SPEECHD_CMD=$work/no-speech-server-program
     export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
     unset LANGUAGE
     # the launcher is a script of the system's Python, which runs it
