@@ -41,7 +41,7 @@ trap cleanup EXIT
 # What Orca said so far, one utterance a line.
 Spoken() {
     [ -f "$work/orca.log" ] || return 0
-    sed -n "s/^.*SPEECH OUTPUT: '//p" "$work/orca.log" | sed -E "s/' ?(\{.*\}|ACSS.*)?[[:space:]]*$//"
+    sed -n "s/^.*SPEECH OUTPUT: '//p" "$work/orca.log" | sed -E "s/' ?(\{.*|ACSS.*)?[[:space:]]*$//"
 }
 # What it said since the step began ($step_start utterances before it).
 Heard() { Spoken | tail -n +$((step_start + 1)); }
@@ -209,10 +209,12 @@ Drag 1 400 200 330 140 260 80
 Expect "Увеличение отменено: $axes"
 Record
 
-# Each outcome heard once: never per move of a drag, and never a build after its refusal.
+# Each outcome heard once: the box's message, never an outcome per move of a drag, and never
+# a build after its refusal.
 Step "the whole session"
 step_start=0
-for outcome in "Оси размечены:" "График построен:" "Увеличено:" "Сдвинуто:" "Увеличение отменено:"; do
+for outcome in "'abc' is not a valid floating point value." "Оси размечены:" "График построен:" "Увеличено:" \
+    "Сдвинуто:" "Увеличение отменено:"; do
     count=$(Spoken | grep -cF -- "$outcome" || true)
     [ "$count" -eq 1 ] || Abort "Orca said «$outcome» $count times, not once"
 done
