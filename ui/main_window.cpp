@@ -207,6 +207,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
         button->installEventFilter(this);
     // A screen reader hears the outcome of an action that went through; a refused one is told
     // by its error box alone.
+    connect(Chart1, &TChart::Dragged, this, [this](ChartOutcome outcome) { AnnounceChartOutcome(*Chart1, outcome); });
     connect(Button1, &QPushButton::clicked, this, [this] {
         RunReportingErrors(this, [this] {
             Button1Click(Button1);

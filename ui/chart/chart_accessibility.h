@@ -3,6 +3,7 @@
 // announcement of the outcome of each action on it.
 
 #include "chart_axis.h"
+#include "chart_outcome.h"
 #include "number_separators.h"
 
 #include <QString>
@@ -26,9 +27,6 @@ QString ChartDescription(const ChartDescriptionFacts &facts, NumberSeparators se
 
 // The facts of the chart as it stands, at its current size.
 ChartDescriptionFacts DescribedFacts(const TChart &chart);
-
-// What a user did that changed, or might have changed, what the chart shows.
-enum class ChartOutcome { Built, AxesMarked, Zoomed, Scrolled, Undone, NothingToUndo };
 
 // The short sentence spoken after the action: what the chart now shows, with numbers written
 // as the axis labels write them.

@@ -1,7 +1,6 @@
 // The chart control: its series, its paint, and what the mouse does to its axes.
 #include "chart_view.h"
 
-#include "chart_accessibility.h"
 #include "chart_palette.h"
 #include "direct_image.h"
 #include "line_path.h"
@@ -265,14 +264,14 @@ void TChart::Follow(const ChartMouseStep &step)
         update();
     // a scroll is told of once, when it ends, not at each step
     if (step.ScrollEnded)
-        AnnounceChartOutcome(*this, ChartOutcome::Scrolled);
+        emit Dragged(ChartOutcome::Scrolled);
     switch (step.Do) {
     case ChartMouseStep::Action::None:
         return;
     case ChartMouseStep::Action::Zoom:
         SaveViewIfUnsaved();
         AssignDraggedRanges(CurrentLayout(), step.From, step.To, ZoomedRange);
-        AnnounceChartOutcome(*this, ChartOutcome::Zoomed);
+        emit Dragged(ChartOutcome::Zoomed);
         return;
     case ChartMouseStep::Action::Scroll:
         if (step.From == step.To)
@@ -280,10 +279,12 @@ void TChart::Follow(const ChartMouseStep &step)
         SaveViewIfUnsaved();
         AssignDraggedRanges(CurrentLayout(), step.From, step.To, ScrolledRange);
         return;
-    case ChartMouseStep::Action::Undo:
-        AnnounceChartOutcome(*this, saved_ ? ChartOutcome::Undone : ChartOutcome::NothingToUndo);
+    case ChartMouseStep::Action::Undo: {
+        const ChartOutcome outcome = saved_ ? ChartOutcome::Undone : ChartOutcome::NothingToUndo;
         UndoZoom();
+        emit Dragged(outcome);
         return;
+    }
     }
 }
 
