@@ -1,11 +1,12 @@
 // The number fields' accessible interface, for Qt before 6.8.
 //
-// Qt's line edit interface there answers a request for the text attributes at an offset with
-// an empty run (from the offset to itself). A screen reader that splits a field's text into
-// runs, to read each in its language, then reads every run one character short: Orca 43 said
-// "-1," for -1,5 and nothing for 1. A run must hold the offset asked for; a line edit has no
-// attributes, so the run is the whole text. The rest is what Qt's interface does, through the
-// line edit's public interface.
+// Qt 6.4's line edit interface answers a request for the text attributes at an offset with an
+// empty run (from the offset to itself). A screen reader that splits a field's text into runs,
+// to read each in its language, then reads every value one character short: the screen reader
+// of that release said "-1," for -1,5 and nothing for 1. A run must hold the offset asked for;
+// a line edit has no attributes, so the run is the whole text. The rest is what Qt's interface
+// does, through the line edit's public interface. With Qt 6.8 and later, and the screen
+// readers released with them, Qt's own interface is read whole and stays.
 #include "field_accessibility.h"
 
 #include <QAccessible>
