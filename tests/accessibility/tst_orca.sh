@@ -88,8 +88,16 @@ OrcaStarted() {
     [ -f "$work/orca.log" ] &&
         grep -c "ORCA: Startup complete\|ORCA: Starting registry\|ORCA: Starting Atspi main event loop" "$work/orca.log" >/dev/null
 }
-wait_until --while "$orca_pid" Orca "$X11_TIMEOUT" "Orca to start (its debug log to say so)" OrcaStarted ||
-    { cat "$work/orca.out"; [ -f "$work/orca.log" ] && tail -n 20 "$work/orca.log"; exit 1; }
+if ! wait_until --while "$orca_pid" Orca "$X11_TIMEOUT" "Orca to start (its debug log to say so)" OrcaStarted; then
+    # Orca runs once per user, and another one (a user's own screen reader) is never replaced
+    if grep -c "already running" "$work/orca.out" >/dev/null; then
+        echo "SKIP: another Orca runs for this user, and Orca runs once per user: $(head -n 1 "$work/orca.out")"
+        exit 77
+    fi
+    cat "$work/orca.out"
+    [ -f "$work/orca.log" ] && tail -n 20 "$work/orca.log"
+    exit 1
+fi
 
 "$sinplot" >"$work/program.log" 2>&1 &
 app_pid=$!
