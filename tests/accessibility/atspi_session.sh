@@ -7,6 +7,7 @@
 set -Eeuo pipefail
 # shellcheck source=../e2e/x11_session.sh
 source "$(dirname "$0")/../e2e/x11_session.sh"
+source "$(dirname "$0")/../e2e/test_locale.sh"
 
 for tool in Xvfb dbus-run-session dbus-send; do
     if ! command -v "$tool" >/dev/null; then
@@ -18,11 +19,12 @@ if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
     echo "SKIP: the accessibility bus is not installed (package at-spi2-core; scripts/setup.sh installs it)"
     exit 77
 fi
+test_locale_require
 
+# The XDG folders of the bus, its settings (dconf) and fontconfig: the scratch folder's, never HOME's.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/atspi_session.XXXXXX")
 trap 'x11_stop; rm -rf "$scratch"' EXIT
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
+test_scratch_home "$scratch"
 x11_start || { echo "FAIL: waited for a private X server (Xvfb), it did not start" >&2; exit 1; }
 # a test that needs a listening screen reader fails here rather than skip
 export SINPLOT_ATSPI_SESSION=1

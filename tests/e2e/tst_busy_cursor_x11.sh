@@ -11,7 +11,11 @@ watch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x11_session.sh
 source "$here/x11_session.sh"
+source "$here/test_locale.sh"
 
+test_need Xvfb xvfb
+test_need xdotool xdotool
+test_locale_require
 x11_test_begin tst_busy_cursor_x11
 
 declare -A field_at=([Edit1]="132 34" [Edit2]="132 74" [Edit7]="132 274")
