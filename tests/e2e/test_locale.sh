@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The locale an end-to-end test runs under, to be sourced:
 #
 #   test_locale_require      fails unless the locale named by LC_ALL (else LANG) loads; exits
