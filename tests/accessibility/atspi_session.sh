@@ -4,12 +4,14 @@
 # Every helper it waits for is named when it fails, with what it got instead; the command's
 # own exit code is passed on, and a failing one is reported too.
 # Usage: atspi_session.sh COMMAND [ARG...]
+# ATSPI_SESSION_NEEDS names the command's own tools (space-separated), checked with the
+# session's before anything starts: a missing one skips the test (exit 77).
 set -Eeuo pipefail
 # shellcheck source=../e2e/x11_session.sh
 source "$(dirname "$0")/../e2e/x11_session.sh"
 source "$(dirname "$0")/../e2e/test_locale.sh"
 
-for tool in Xvfb dbus-run-session dbus-send; do
+for tool in Xvfb dbus-run-session dbus-send ${ATSPI_SESSION_NEEDS:-}; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
         exit 77
