@@ -9,7 +9,7 @@ namespace sine_block_detail {
 
 // SLEEF's sine loses accuracy where x lies within about |x|·2^-83 of a multiple of π (seen
 // for 2^33 ≤ |x| < 2^47, by up to thousands of ulps). A sine below |x|·NearMultipleOfPiRatio
-// is therefore taken again in extended precision; the 13 bits of margin cost nothing, as
+// is therefore taken again by NearMultipleOfPiSine; the 13 bits of margin cost nothing, as
 // arguments that close to a multiple of π are rare.
 inline constexpr double NearMultipleOfPiRatio = 0x1p-70;
 
