@@ -24,16 +24,14 @@ constexpr int InversePiBits = 320;
 // π × 2^62, to the nearest whole number
 constexpr std::uint64_t PiTimes2To62 = 0xc90fdaa22168c235u;
 
-// 1/π's bits of weight 2^-first … 2^-(first+31), as one word; bits past the table are 0.
+// 1/π's bits of weight 2^-first … 2^-(first+31), as one word (first ≤ 257).
 std::uint32_t InversePiWord(int first)
 {
-    std::uint32_t word = 0;
-    for (int j = first; j < first + 32; ++j) {
-        const int index = j - 1;
-        const std::uint32_t bit = index < InversePiBits ? (InversePi[index / 32] >> (31 - index % 32)) & 1u : 0u;
-        word = (word << 1) | bit;
-    }
-    return word;
+    const int index = first - 1;
+    const int word = index / 32, offset = index % 32;
+    if (offset == 0)
+        return InversePi[word];
+    return (InversePi[word] << offset) | (InversePi[word + 1] >> (32 - offset));
 }
 
 // A whole number of Limbs × 32 bits, the lowest word first.
@@ -41,21 +39,35 @@ constexpr int Limbs = 10;
 struct TWide {
     std::uint32_t Word[Limbs] = {};
 
+    std::uint32_t WordAt(int w) const { return w >= 0 && w < Limbs ? Word[w] : 0u; }
     bool Bit(int i) const { return i >= 0 && i < Limbs * 32 && ((Word[i / 32] >> (i % 32)) & 1u); }
+    // keeps the bits below bit `end` only
+    void KeepBelow(int end)
+    {
+        for (int w = 0; w < Limbs; ++w) {
+            if (32 * w >= end)
+                Word[w] = 0;
+            else if (32 * (w + 1) > end)
+                Word[w] &= (1u << (end - 32 * w)) - 1;
+        }
+    }
     int HighestBit() const
     {
-        for (int i = Limbs * 32 - 1; i >= 0; --i)
-            if (Bit(i))
-                return i;
+        for (int w = Limbs - 1; w >= 0; --w)
+            if (Word[w] != 0)
+                return 32 * w + 31 - std::countl_zero(Word[w]);
         return -1;
     }
-    // bits first … first+63 as one number; below bit 0 they are 0
+    // bits first … first+63 as one number; below bit 0 they are 0 (first > -64)
     std::uint64_t Bits64(int first) const
     {
-        std::uint64_t bits = 0;
-        for (int i = first + 63; i >= first; --i)
-            bits = (bits << 1) | std::uint64_t(Bit(i));
-        return bits;
+        if (first < 0)
+            return Bits64(0) << -first;
+        const int w = first / 32, offset = first % 32;
+        const std::uint64_t low = WordAt(w) | (std::uint64_t(WordAt(w + 1)) << 32);
+        if (offset == 0)
+            return low;
+        return (low >> offset) | (std::uint64_t(WordAt(w + 2)) << (64 - offset));
     }
 };
 
@@ -130,10 +142,7 @@ double NearMultipleOfPiSine(double x)
     bool odd = p.Bit(s);
     const bool roundUp = p.Bit(s - 1);
     TWide fraction = p;   // |f| · 2^s
-    for (int i = 0; i < Limbs * 32; ++i) {
-        if (i >= s)
-            fraction.Word[i / 32] &= ~(1u << (i % 32));
-    }
+    fraction.KeepBelow(s);
     if (roundUp) {
         // 1 - f: the two's complement within the s bits of the fraction
         odd = !odd;
@@ -143,10 +152,7 @@ double NearMultipleOfPiSine(double x)
             fraction.Word[w] = std::uint32_t(sum);
             carry = sum >> 32;
         }
-        for (int i = 0; i < Limbs * 32; ++i) {
-            if (i >= s)
-                fraction.Word[i / 32] &= ~(1u << (i % 32));
-        }
+        fraction.KeepBelow(s);
     }
     const int leading = fraction.HighestBit();
     if (leading < 0)
