@@ -105,14 +105,15 @@ done
 changelogVersion=$(zcat "$root/usr/share/doc/$executable/changelog.Debian.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')
 [ "$changelogVersion" = "$version-1" ] ||
     Fail "the package's changelog's newest entry is '$changelogVersion', the package is $version-1"
-upstreamVersion=$(zcat "$root/usr/share/doc/$executable/changelog.gz" | awk '/^## / { print $2; exit }')
+upstreamVersion=$(zcat "$root/usr/share/doc/$executable/changelog.gz" | awk '/^## / && !v { v = $2 } END { print v }')
 [ "$upstreamVersion" = "$version" ] ||
     Fail "the upstream changelog's newest entry is '$upstreamVersion', the version is $version"
 
 # The copyright file carries LICENSE's terms word for word, in Debian's indented form.
 copyright=$root/usr/share/doc/$executable/copyright
 licenseTerms=$(sed '1,/^Copyright/d' "$source/LICENSE" | sed '/./,$!d')
-copyrightTerms=$(tac "$copyright" | sed '/^License: /q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')
+copyrightTerms=$(awk '/^License: / { terms = ""; next } { terms = terms $0 "\n" } END { printf "%s", terms }' "$copyright" |
+    sed 's/^ //; s/^\.$//')
 [ "$copyrightTerms" = "$licenseTerms" ] ||
     Fail "the copyright file's licence differs from LICENSE:"$'\n'"$(diff <(echo "$licenseTerms") <(echo "$copyrightTerms") || true)"
 
