@@ -182,15 +182,19 @@ unshare --mount --pid --fork --propagation private -- bash -Eeuo pipefail -c '
             bash -c \"cd /build/$source && exec dpkg-buildpackage -us -uc -B\""
 ' test-buildd "$root" "$run" "$source" "$version" "$buildDepends" "${extra[@]}" </dev/null >"$log" 2>&1 || status=$?
 
-# The suite's summary: what dh_auto_test printed from ctest's totals on, with each test that
-# did not pass and what a skipped test said was missing.
+# The suite's summary: ctest's totals and its lists of the tests that did not pass, as
+# dh_auto_test printed them, each skipped test with the reason it gave (ctest's verbose output,
+# which dh_auto_test asks for, prefixes each line of a test with the test's number).
 summary=$(awk '
     /^   dh_auto_test/ { inTest = 1 }
     inTest && /^   dh_/ && !/dh_auto_test/ { inTest = 0 }
-    inTest && /^([0-9]+: )?SKIP: / { skips[++n] = $0 }
-    inTest && (/tests passed/ || /Total Test time/ || /The following tests/ || /^[[:space:]]+[0-9]+ - / ||
-               /\*\*\*Skipped|\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|Not Run/) { print }
-    END { for (i = 1; i <= n; i++) print skips[i] }
+    !inTest { next }
+    match($0, /^[0-9]+: SKIP: /) { split($0, part, ":"); reason[part[1]] = substr($0, RLENGTH + 1) }
+    /tests passed|Total Test time|The following tests/ { print }
+    /^[[:space:]]+[0-9]+ - / {
+        number = $1
+        print $0 (number in reason ? ": " reason[number] : "")
+    }
 ' "$log")
 echo "==== dh_auto_test on $release $arch${extra[*]:+ with ${extra[*]}}:"
 if [ -n "$summary" ]; then echo "$summary"; else echo "(no test summary; the build's last lines:)"; tail -n 40 "$log"; fi
