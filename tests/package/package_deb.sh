@@ -3,10 +3,12 @@
 # into a scratch root (never into the machine's own system), checks its control fields and
 # files, then starts the unpacked program on a private
 # X server against the system's Qt, finds its window and closes it as a window manager would.
-# Usage: package_deb.sh BUILD-DIR APP-ID EXECUTABLE VERSION CAPTION CLOSE-WINDOW-TOOL SOURCE-DIR
+# Usage: package_deb.sh BUILD-DIR APP-ID EXECUTABLE VERSION CAPTION CLOSE-WINDOW-TOOL SOURCE-DIR HARDENED
+#   HARDENED  1 when the build carries the project's hardening flags (an optimised configuration),
+#             0 when its flags are the builder's own (a distribution's build type None)
 set -Eeuo pipefail
 export LC_ALL=C.UTF-8
-build=$1 appId=$2 executable=$3 version=$4 caption=$5 source=$7
+build=$1 appId=$2 executable=$3 version=$4 caption=$5 source=$7 hardened=$8
 export X11_CLOSE_HELPER=$6
 # shellcheck source=../e2e/x11_session.sh
 source "$(dirname "$0")/../e2e/x11_session.sh"
@@ -46,15 +48,18 @@ deb=${debs[0]}
 # announced it, and the project's own package is no upload. The other is Debian 13's run of the
 # AppStream validator, whose one warning is the home page the project does not have;
 # package_install.sh validates the metadata itself and accepts that warning alone. Infos are
-# shown, not failed, except lintian's hardening tags: it reports a binary built without the
-# flags of dpkg-buildflags only as infos.
+# shown, not failed, except lintian's hardening tags where the build carries the project's own
+# hardening: lintian reports a binary built without the flags of dpkg-buildflags only as infos.
+# Where the flags are a distribution's (its build type None), which of them it uses is its own
+# choice, and the tags are only shown.
 lintian --fail-on none --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
     Fail "lintian did not run:"$'\n'"$(cat "$scratch/lintian.log")"
 rejections=$(grep -E '^[EW]: ' "$scratch/lintian.log" |
     grep -vxE "W: $executable: initial-upload-closes-no-bugs \\[usr/share/doc/$executable/changelog\\.Debian\\.gz:1\\]|W: $executable: appstream-metadata-validation-failed( .*)?" || true)
 [ -z "$rejections" ] || Fail "lintian rejects the package:"$'\n'"$(cat "$scratch/lintian.log")"
 [ -s "$scratch/lintian.log" ] && { echo "lintian's notes:"; cat "$scratch/lintian.log"; }
-grep -qE '^I: [^ ]+ hardening-' "$scratch/lintian.log" && Fail "the program lacks hardening flags (the hardening- notes above)"
+[ "$hardened" = 1 ] && grep -qE '^I: [^ ]+ hardening-' "$scratch/lintian.log" &&
+    Fail "the program lacks hardening flags (the hardening- notes above)"
 
 while IFS='|' read -r field value; do
     [ "$(dpkg-deb -f "$deb" "$field")" = "$value" ] || Fail "$field is '$(dpkg-deb -f "$deb" "$field")', expected '$value'"
