@@ -54,7 +54,7 @@ Mirror() {
         awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i !~ /security/) print $i; break } }' "$file"
     done
 }
-mirror=$(Mirror | head -n 1)
+mirror=$(Mirror | awk 'NR == 1')
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
 HostInstall() {

@@ -29,6 +29,7 @@ Cleanup() {
     rm -rf "$scratch"
 }
 trap Cleanup EXIT
+test_scratch_home "$scratch"
 
 failures=0
 Fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -96,8 +97,8 @@ for library in $needed; do
     # the path the loader takes; dpkg may have it registered with or without the /usr prefix
     path=$(awk -v lib="$library" '$1 == lib && $2 == "=>" && $3 ~ /^\// { print $3; exit }' <<<"$loaded")
     [ -n "$path" ] || { Fail "the loader finds no $library: $loaded"; continue; }
-    owner=$( { dpkg-query -S "$path" || dpkg-query -S "${path#/usr}" || dpkg-query -S "/usr$path"; } 2>/dev/null |
-        sed -n 's/^\([^ ,]*\): \/.*/\1/p' | head -n 1)
+    owners=$( { dpkg-query -S "$path" || dpkg-query -S "${path#/usr}" || dpkg-query -S "/usr$path"; } 2>/dev/null) || true
+    owner=$(sed -n 's/^\([^ ,]*\): \/.*/\1/p' <<<"$owners" | awk 'NR == 1')
     [ -n "$owner" ] || { Fail "no package holds $path"; continue; }
     required+=("${owner%%:*}")
 done
@@ -123,8 +124,7 @@ copyrightTerms=$(awk '/^License: / { terms = ""; next } { terms = terms $0 "\n" 
     Fail "the copyright file's licence differs from LICENSE:"$'\n'"$(diff <(echo "$licenseTerms") <(echo "$copyrightTerms") || true)"
 
 x11_start
-mkdir -m 700 "$scratch/runtime"
-XDG_RUNTIME_DIR="$scratch/runtime" "$root/usr/bin/$executable" >"$scratch/program.log" 2>&1 &
+"$root/usr/bin/$executable" >"$scratch/program.log" 2>&1 &
 programPid=$!
 
 if ! window=$(x11_find_window "$caption" 30); then
@@ -140,7 +140,7 @@ wmClassKey=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$appId
 grep -qF "\"$wmClassKey\"" <<<"$wmClass" || Fail "StartupWMClass '$wmClassKey' is not in $wmClass"
 # The window icon comes from the PNG resource, so it must be set without Qt's SVG plugins.
 # Qt may set the property just after the window is mapped: wait for it, bounded.
-has_icon() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('; }
+has_icon() { local icon; icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null) && [[ $icon == *'Icon ('* ]]; }
 wait_until --while "$programPid" "the program" "$X11_TIMEOUT" "the window's icon (_NET_WM_ICON)" has_icon ||
     Fail "the window has no icon"
 

@@ -18,6 +18,7 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/package_install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+test_scratch_home "$scratch/home"
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || { cat "$scratch/install.log"; exit 1; }
 
@@ -37,7 +38,7 @@ expected=$(printf '%s\n' "bin/$executable" "share/applications/$appId.desktop" \
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || Fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$prefix/bin/$executable" ] || Fail "bin/$executable is not executable"
-if readelf -d "$prefix/bin/$executable" | grep -qE 'RUNPATH|RPATH'; then
+if grep -qE 'RUNPATH|RPATH' <<<"$(readelf -d "$prefix/bin/$executable")"; then
     Fail "bin/$executable carries a run path into the installed system"
 fi
 
@@ -67,7 +68,7 @@ differing=${differing%% *}
     Fail "data/$appId.png is not the SVG's rendering ($differing pixels differ): run scripts/render-icon.sh"
 
 # The entry's own keys (the file has the one group, so the first match is that group's).
-DesktopKey() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+DesktopKey() { sed -n "/^$1=/{s///p;q}" "$desktop"; }
 while IFS='|' read -r key value; do
     [ "$(DesktopKey "$key")" = "$value" ] || Fail "desktop $key is '$(DesktopKey "$key")', expected '$value'"
 done <<TABLE
@@ -80,7 +81,7 @@ Categories|Education;Math;
 StartupWMClass|$executable
 TABLE
 # The menu shows the untranslated comment to Russian users, so it must be Russian text.
-DesktopKey Comment | grep -qP '\p{Cyrillic}' || Fail "desktop Comment is not Russian: '$(DesktopKey Comment)'"
+grep -qP '\p{Cyrillic}' <<<"$(DesktopKey Comment)" || Fail "desktop Comment is not Russian: '$(DesktopKey Comment)'"
 
 # The metadata names the same component, desktop entry and program.
 while IFS= read -r element; do
