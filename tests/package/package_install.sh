@@ -29,12 +29,12 @@ desktop=$prefix/share/applications/$appId.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/$appId.svg
 metainfo=$prefix/share/metainfo/$appId.metainfo.xml
 
-# Nothing but these files, each in the place desktops, software centres, man and the package
-# tools look.
+# Nothing but these files, each in the place desktops, software centres and man look; nothing
+# of Debian's own (copyright, changelog.Debian.gz, lintian overrides), which a distribution's
+# packaging writes itself and the project's package adds on its own.
 expected=$(printf '%s\n' "bin/$executable" "share/applications/$appId.desktop" \
     "share/icons/hicolor/scalable/apps/$appId.svg" "share/metainfo/$appId.metainfo.xml" \
-    "share/man/man1/$executable.1.gz" "share/doc/$executable/copyright" \
-    "share/doc/$executable/changelog.Debian.gz" "share/lintian/overrides/$executable" | sort)
+    "share/man/man1/$executable.1.gz" | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || Fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$prefix/bin/$executable" ] || Fail "bin/$executable is not executable"
@@ -66,14 +66,6 @@ differing=$(compare -metric AE -fuzz 5% "$scratch/icon128.png" "$source/data/$ap
 differing=${differing%% *}
 [ "$differing" -le 50 ] 2>/dev/null ||
     Fail "data/$appId.png is not the SVG's rendering ($differing pixels differ): run scripts/render-icon.sh"
-
-# The copyright file carries LICENSE's terms word for word, in Debian's indented form.
-copyright=$prefix/share/doc/$executable/copyright
-licenseTerms=$(sed '1,/^Copyright/d' "$source/LICENSE" | sed '/./,$!d')
-copyrightTerms=$(awk '/^License: / { terms = ""; next } { terms = terms $0 "\n" } END { printf "%s", terms }' "$copyright" |
-    sed 's/^ //; s/^\.$//')
-[ "$copyrightTerms" = "$licenseTerms" ] ||
-    Fail "the copyright file's licence differs from LICENSE:"$'\n'"$(diff <(echo "$licenseTerms") <(echo "$copyrightTerms") || true)"
 
 # The entry's own keys (the file has the one group, so the first match is that group's).
 DesktopKey() { sed -n "/^$1=/{s///p;q}" "$desktop"; }
