@@ -50,6 +50,10 @@ add_custom_target(sinplot_docs ALL
 install(FILES ${sinplot_docs}/sinplot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${sinplot_docs}/copyright ${sinplot_docs}/changelog.Debian.gz ${sinplot_docs}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
+# The project's own package is no upload to Debian: there is no bug for its first changelog
+# entry to close. A distribution's packaging, which never takes this component, answers for its own.
+install(FILES ${PROJECT_SOURCE_DIR}/data/sinplot.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME sinplot COMPONENT deb EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sinplot)

@@ -42,13 +42,12 @@ debs=("$scratch"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb, got: ${debs[*]}"; exit 1; }
 deb=${debs[0]}
 
-# What Debian's own archive checks would say: any error or warning fails, but for two that are
-# not the project's package's to answer, and that the package leaves for lintian to say rather
-# than override (an override of a tag that another release's lintian does not know is itself an
-# error there). One is for a Debian upload: its first changelog entry should close the bug that
-# announced it, and the project's own package is no upload. The other is Debian 13's run of the
-# AppStream validator, whose one warning is the home page the project does not have;
-# package_install.sh validates the metadata itself and accepts that warning alone. Infos are
+# What Debian's own archive checks would say: any error or warning fails, but for one that is
+# left for lintian to say rather than overridden (an override of a tag that another release's
+# lintian does not know is itself an error there): Debian 13's run of the AppStream validator,
+# whose one warning is the home page the project does not have; package_install.sh validates
+# the metadata itself and accepts that warning alone. (The package overrides the tag of a
+# Debian upload's first changelog entry, which should close a bug: it is no upload.) Infos are
 # shown, not failed, except lintian's hardening tags where the build carries the project's own
 # hardening: lintian reports a binary built without the flags of dpkg-buildflags only as infos.
 # Where the flags are a distribution's (its build type None), which of them it uses is its own
@@ -56,7 +55,7 @@ deb=${debs[0]}
 lintian --fail-on none --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
     Fail "lintian did not run:"$'\n'"$(cat "$scratch/lintian.log")"
 rejections=$(grep -E '^[EW]: ' "$scratch/lintian.log" |
-    grep -vxE "W: $executable: initial-upload-closes-no-bugs \\[usr/share/doc/$executable/changelog\\.Debian\\.gz:1\\]|W: $executable: appstream-metadata-validation-failed( .*)?" || true)
+    grep -vxE "W: $executable: appstream-metadata-validation-failed( .*)?" || true)
 [ -z "$rejections" ] || Fail "lintian rejects the package:"$'\n'"$(cat "$scratch/lintian.log")"
 [ -s "$scratch/lintian.log" ] && { echo "lintian's notes:"; cat "$scratch/lintian.log"; }
 [ "$hardened" = 1 ] && grep -qE '^I: [^ ]+ hardening-' "$scratch/lintian.log" &&
@@ -80,7 +79,8 @@ dpkg -x "$deb" "$root"
 expected=$(printf '%s\n' "usr/bin/$executable" "usr/share/applications/$appId.desktop" \
     "usr/share/icons/hicolor/scalable/apps/$appId.svg" "usr/share/metainfo/$appId.metainfo.xml" \
     "usr/share/man/man1/$executable.1.gz" "usr/share/doc/$executable/copyright" \
-    "usr/share/doc/$executable/changelog.Debian.gz" "usr/share/doc/$executable/changelog.gz" | sort)
+    "usr/share/doc/$executable/changelog.Debian.gz" "usr/share/doc/$executable/changelog.gz" \
+    "usr/share/lintian/overrides/$executable" | sort)
 actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || Fail "packaged files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$root/usr/bin/$executable" ] || { Fail "usr/bin/$executable is not executable"; exit 1; }
