@@ -4,8 +4,17 @@ include(GNUInstallDirs)
 # One reverse-DNS id names the desktop entry, the icon and the metadata, so that desktops and
 # software centres can tie the three to each other.
 set(SINPLOT_APP_ID io.github.sinplot.Sinplot)
-# The day the project's current version was released; software centres show it beside the version.
-set(SINPLOT_RELEASE_DATE 2026-12-22)
+# The day the project's current version was released, which software centres show beside the
+# version: from the upstream changelog's entry of that version ("## 1.0.0 (2026-12-22)"), so
+# that a new version cannot be configured without its entry.
+string(REPLACE "." "\\." sinplot_version_pattern ${PROJECT_VERSION})
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md sinplot_release_entry
+     REGEX "^## ${sinplot_version_pattern} \\([0-9]+-[0-9]+-[0-9]+\\)$")
+if(NOT sinplot_release_entry MATCHES "\\(([0-9]+-[0-9]+-[0-9]+)\\)$")
+    message(FATAL_ERROR "CHANGELOG.md has no entry \"## ${PROJECT_VERSION} (YYYY-MM-DD)\" for this version")
+endif()
+set(SINPLOT_RELEASE_DATE ${CMAKE_MATCH_1})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 set(sinplot_data ${PROJECT_SOURCE_DIR}/data)
 configure_file(${sinplot_data}/${SINPLOT_APP_ID}.metainfo.xml.in
@@ -18,41 +27,33 @@ install(FILES ${sinplot_data}/${SINPLOT_APP_ID}.svg
 install(FILES ${PROJECT_BINARY_DIR}/data/${SINPLOT_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The licence, the changelog and the manual page, where Debian keeps them. Man and the package
-# tools expect the last two compressed; -n leaves out name and time, so the build reproduces.
+# The manual page, compressed as man expects it; -n leaves out name and time, so the build
+# reproduces.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(sinplot_docs ${PROJECT_BINARY_DIR}/docs)
 configure_file(${PROJECT_SOURCE_DIR}/docs/sinplot.1.in ${sinplot_docs}/sinplot.1 @ONLY)
-add_custom_command(OUTPUT ${sinplot_docs}/sinplot.1.gz ${sinplot_docs}/changelog.Debian.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/changelog ${sinplot_docs}/changelog.Debian
-    COMMAND ${GZIP_PROGRAM} -9nkf ${sinplot_docs}/sinplot.1 ${sinplot_docs}/changelog.Debian
-    DEPENDS ${sinplot_docs}/sinplot.1 ${PROJECT_SOURCE_DIR}/docs/changelog
-    COMMENT "Compressing the manual page and the changelog"
+
+# The project's own Debian package also carries the files Debian keeps beside every package: the
+# licence in Debian's copyright format, the package's changelog and the upstream one. They are
+# the install component `deb`, which a plain `cmake --install` leaves out (a distribution's
+# packaging writes its own) and which only the package generator adds (cmake/cpack_options.cmake).
+# None depends on what the build machine has installed.
+add_custom_command(OUTPUT ${sinplot_docs}/sinplot.1.gz ${sinplot_docs}/changelog.Debian.gz ${sinplot_docs}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/debian-changelog ${sinplot_docs}/changelog.Debian
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${sinplot_docs}/changelog
+    COMMAND ${GZIP_PROGRAM} -9nkf ${sinplot_docs}/sinplot.1 ${sinplot_docs}/changelog.Debian ${sinplot_docs}/changelog
+    DEPENDS ${sinplot_docs}/sinplot.1 ${PROJECT_SOURCE_DIR}/docs/debian-changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    COMMENT "Compressing the manual page and the changelogs"
     VERBATIM)
-add_custom_target(sinplot_docs ALL DEPENDS ${sinplot_docs}/sinplot.1.gz ${sinplot_docs}/changelog.Debian.gz)
+add_custom_target(sinplot_docs ALL
+    DEPENDS ${sinplot_docs}/sinplot.1.gz ${sinplot_docs}/changelog.Debian.gz ${sinplot_docs}/changelog.gz)
 install(FILES ${sinplot_docs}/sinplot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${sinplot_docs}/changelog.Debian.gz ${sinplot_docs}/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# lintian from Debian 13 on runs the AppStream validator, whose warning of the missing home
-# page (the project has none) it reports as a failed validation; the package test validates the
-# file itself and accepts exactly that warning. An older lintian knows no such tag and rejects
-# an override of it, so the override is added only where the packager's lintian knows it.
-set(sinplot_overrides ${PROJECT_BINARY_DIR}/data/sinplot.lintian-overrides)
-file(READ ${sinplot_data}/sinplot.lintian-overrides sinplot_overrides_text)
-find_program(LINTIAN_EXPLAIN_TAGS lintian-explain-tags)
-if(LINTIAN_EXPLAIN_TAGS)
-    execute_process(COMMAND ${LINTIAN_EXPLAIN_TAGS} appstream-metadata-validation-failed
-                    RESULT_VARIABLE tag_unknown OUTPUT_QUIET ERROR_QUIET)
-    if(NOT tag_unknown)
-        string(APPEND sinplot_overrides_text
-            "# The validator's one warning: the project has no home page to name.\n"
-            "sinplot: appstream-metadata-validation-failed\n")
-    endif()
-endif()
-file(CONFIGURE OUTPUT ${sinplot_overrides} CONTENT "${sinplot_overrides_text}" @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sinplot_data}/sinplot.lintian-overrides)
-install(FILES ${sinplot_overrides}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME sinplot)
+install(FILES ${sinplot_docs}/copyright ${sinplot_docs}/changelog.Debian.gz ${sinplot_docs}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
+# The project's own package is no upload to Debian: there is no bug for its first changelog
+# entry to close. A distribution's packaging, which never takes this component, answers for its own.
+install(FILES ${PROJECT_SOURCE_DIR}/data/sinplot.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME sinplot COMPONENT deb EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sinplot)
@@ -92,5 +93,10 @@ string(REGEX REPLACE "\n\n" "\n.\n" license_text "${license_text}")
 string(REGEX REPLACE "\n" "\n " SINPLOT_LICENSE_TEXT " ${license_text}")
 configure_file(${PROJECT_SOURCE_DIR}/docs/copyright.in ${sinplot_docs}/copyright @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# What the package holds: everything a plain install puts, and the component `deb` above.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/")
+set(CPACK_SINPLOT_DEB_PROJECT "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake)
 
 include(CPack)

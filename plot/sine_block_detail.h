@@ -9,12 +9,13 @@ namespace sine_block_detail {
 
 // SLEEF's sine loses accuracy where x lies within about |x|·2^-83 of a multiple of π (seen
 // for 2^33 ≤ |x| < 2^47, by up to thousands of ulps). A sine below |x|·NearMultipleOfPiRatio
-// is therefore taken again in extended precision; the 13 bits of margin cost nothing, as
+// is therefore taken again by NearMultipleOfPiSine; the 13 bits of margin cost nothing, as
 // arguments that close to a multiple of π are rare.
 inline constexpr double NearMultipleOfPiRatio = 0x1p-70;
 
-// The sine in extended precision, rounded to a double: glibc's long double sine reduces the
-// argument by π with enough bits for any double.
+// The sine within 1 ulp of the correctly rounded value (off it only next to a tie), with x
+// reduced by π to enough bits for any double below 2^63, in whole-number arithmetic that gives
+// the same bits on every processor. Past 2^63 it is 0, as in the kernels.
 double NearMultipleOfPiSine(double x);
 
 // The kernel every processor can run: SLEEF's scalar sine one value at a time, under the same

@@ -18,9 +18,9 @@ namespace {
 
 // A count for the message, grouped by threes with no-break spaces so that the box never
 // wraps a number.
-QString CountText(long double count)
+QString CountText(std::uint64_t count)
 {
-    if (count >= 1e18L)
+    if (count >= 1'000'000'000'000'000'000u)
         return FormatNumber(double(count));
     const QString digits = QString::number(static_cast<qint64>(count));   // locale-free, unlike the C library
     QString text;
@@ -34,7 +34,7 @@ QString CountText(long double count)
 
 // How an upward walk ends: after Count points, or at a point where the step no longer moves x.
 struct WalkOutcome {
-    long double Count = 1;   // up to 2^64 points, exact in the 64-bit significand
+    std::uint64_t Count = 1;   // each point a different finite double, so fewer than 2^64
     bool Stalls = false;
     double StallX = 0;
 };
@@ -46,16 +46,21 @@ struct WalkOutcome {
 // walk jumps across such a stretch at once. Each round takes two real steps first, which
 // settle the parity and carry the walk over the edges of a grid; the stretches number a
 // few per binade, so a whole walk costs a few thousand rounds at most.
+// The positions on a grid are whole numbers of spacings below 2^54, counted in 64-bit
+// integers, so that no part of the count depends on how wide a processor's floating types are.
 WalkOutcome WalkUp(double xmin, double xmax, double step)
 {
-    constexpr long double Grid53 = 0x1p53L;
-    constexpr long double Grid52 = 0x1p52L;
+    constexpr std::int64_t Grid53 = std::int64_t(1) << 53;
+    constexpr std::int64_t Grid52 = std::int64_t(1) << 52;
 
+    const TDoublePrecision precision;
+    xmax = AsDouble(xmax);
+    step = AsDouble(step);
     WalkOutcome outcome;
-    double x = xmin;
+    double x = AsDouble(xmin);
     for (;;) {
         for (int i = 0; i < 2; ++i) {
-            const double next = x + step;
+            const double next = AsDouble(x + step);
             if (!std::isfinite(next) || next > xmax)
                 return outcome;
             if (next == x) {
@@ -72,35 +77,48 @@ WalkOutcome WalkUp(double xmin, double xmax, double step)
         // the grid's edge, and so of the overflow threshold in the top binade.
         const bool fine = std::fabs(x) < 2 * DBL_MIN;   // subnormals and the lowest binade share one grid
         const int gridExponent = fine ? DBL_MIN_EXP - DBL_MANT_DIG : std::ilogb(x) - (DBL_MANT_DIG - 1);
-        const long double units = std::ldexp(static_cast<long double>(x), -gridExponent);
-        const long double stepUnits = std::ldexp(static_cast<long double>(step), -gridExponent);
-        if (stepUnits >= Grid53)
+        // exact: a whole number below 2^53 in magnitude
+        const std::int64_t units = static_cast<std::int64_t>(std::ldexp(x, -gridExponent));
+        // exact but where it leaves the doubles: past the top one step leaves the grid, below
+        // the subnormals it is less than half a spacing, which moves nothing
+        const double stepUnits = AsDouble(std::ldexp(step, -gridExponent));
+        if (!(stepUnits < 0x1p53))
             continue;   // one step leaves the grid
-        const long double whole = std::floor(stepUnits);
-        const long double fraction = stepUnits - whole;
-        long double reach;
+        const double wholeUnits = std::floor(stepUnits);
+        const double fraction = AsDouble(stepUnits - wholeUnits);   // exact
+        const std::int64_t whole = static_cast<std::int64_t>(wholeUnits);
+        std::int64_t reach;
         if (fine || x > 0)
-            reach = Grid53 - units - whole - 2;               // the sum stays below the next power of two
+            reach = Grid53 - units - whole - 2;   // the sum stays below the next power of two
         else
-            reach = -Grid52 - units - std::ceil(stepUnits) - 1;   // the sum stays in x's binade
-        long double advance = fraction < 0.5L ? whole : whole + 1;
-        if (fraction == 0.5L) {
-            if (std::fmod(units, 2.0L) != 0)
+            reach = -Grid52 - units - static_cast<std::int64_t>(std::ceil(stepUnits)) - 1;   // the sum stays in x's binade
+        std::int64_t advance = fraction < 0.5 ? whole : whole + 1;
+        if (fraction == 0.5) {
+            if (units % 2 != 0)
                 continue;   // a tie from an odd multiple goes its own way once
-            advance = std::fmod(whole, 2.0L) == 0 ? whole : whole + 1;
+            advance = whole % 2 == 0 ? whole : whole + 1;
         }
         if (reach < 0 || advance == 0)
             continue;
+        const std::int64_t inGrid = reach / advance + 1;
 
-        const long double advanceLength = std::ldexp(advance, gridExponent);
-        const long double inGrid = std::floor(reach / advance) + 1;
-        // Two points short of xmax: the real steps settle the end exactly.
-        const long double beforeEnd = std::floor((static_cast<long double>(xmax) - x) / advanceLength) - 2;
-        const long double jump = std::min(inGrid, beforeEnd);
+        // Two points short of xmax, so that the real steps settle the end exactly. The distance
+        // is taken in doubles, a rounding of at most 2^-53 of it: in spacings that is under 8
+        // as long as it matters, below 2^56 spacings, and it is taken off. Beyond that the
+        // grid ends first.
+        const double leftUnits = AsDouble(std::ldexp(AsDouble(xmax - x), -gridExponent));
+        std::int64_t jump = inGrid;
+        if (leftUnits < 0x1p56) {
+            const std::int64_t left = static_cast<std::int64_t>(std::floor(leftUnits)) - 8;
+            if (left < 0)
+                continue;
+            jump = std::min(inGrid, left / advance - 2);
+        }
         if (jump < 1)
             continue;
-        x = static_cast<double>(x + jump * advanceLength);   // exact: it lies on the grid
-        outcome.Count += jump;
+        // exact: it lies on the grid, below 2^53 spacings in magnitude
+        x = AsDouble(std::ldexp(static_cast<double>(units + jump * advance), gridExponent));
+        outcome.Count += static_cast<std::uint64_t>(jump);
     }
 }
 
@@ -124,9 +142,12 @@ std::int64_t PlannedCount(double xmin, double xmax, double step)
 
     // The first point always comes; a walk whose first advance already passes xmax (or
     // overflows) has no more, whatever the step.
-    const double first = xmin + step;
-    if (!std::isfinite(first) || first > xmax)
-        return 1;
+    {
+        const TDoublePrecision precision;
+        const double first = AsDouble(AsDouble(xmin) + AsDouble(step));
+        if (!std::isfinite(first) || first > xmax)
+            return 1;
+    }
 
     // From here x ≤ xmax after the first advance, so the walk ends only if x keeps growing,
     // or if it overflows on the way.
@@ -136,7 +157,7 @@ std::int64_t PlannedCount(double xmin, double xmax, double step)
         // Moving away from xmax the walk can end only by overflowing at the bottom of the
         // doubles. Rounding is symmetric, so it is the mirror of a walk up with no xmax.
         const WalkOutcome mirror = WalkUp(-xmin, DBL_MAX, -step);
-        if (mirror.Stalls || mirror.Count > MaxSamplePoints)
+        if (mirror.Stalls || mirror.Count > std::uint64_t(MaxSamplePoints))
             RefuseBackwardStep(step);
         return static_cast<std::int64_t>(mirror.Count);
     }
@@ -144,9 +165,9 @@ std::int64_t PlannedCount(double xmin, double xmax, double step)
     const WalkOutcome walk = WalkUp(xmin, xmax, step);
     if (walk.Stalls)
         RefuseStall(step, walk.StallX);
-    if (walk.Count > MaxSamplePoints)
+    if (walk.Count > std::uint64_t(MaxSamplePoints))
         Refuse(QStringLiteral("Слишком много точек: %1 (не более %2)")
-                   .arg(CountText(walk.Count), CountText(MaxSamplePoints)));
+                   .arg(CountText(walk.Count), CountText(std::uint64_t(MaxSamplePoints))));
     return static_cast<std::int64_t>(walk.Count);
 }
 

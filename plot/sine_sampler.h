@@ -1,6 +1,7 @@
 #pragma once
 // The sampling of sin x: in one call, or the walk planned and checked as a value, then run.
 
+#include "double_rounding.h"
 #include "errors.h"
 #include "sine_block.h"
 
@@ -109,15 +110,20 @@ void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&c
         double *const xs = room.Xs && room.Ys ? room.Xs : ownXs;
         double *const ys = room.Xs && room.Ys ? room.Ys : ownYs;
         // x walks on its own first: the sine of the whole block then runs on the vector unit.
+        // Each x is the double the plan counted with, also where registers are wider.
         std::size_t count = 0;
-        do {
-            xs[count++] = x;
-            x += step;
-            if (!std::isfinite(x)) [[unlikely]]
-                overflow = last = true;
-            else if (x > xmax || --remaining == 0)
-                last = true;
-        } while (!last && count < most);
+        {
+            const TDoublePrecision precision;
+            x = AsDouble(x);
+            do {
+                xs[count++] = x;
+                x = AsDouble(x + step);
+                if (!std::isfinite(x)) [[unlikely]]
+                    overflow = last = true;
+                else if (x > xmax || --remaining == 0)
+                    last = true;
+            } while (!last && count < most);
+        }
         SineBlock(xs, ys, count);
         consumer(static_cast<const double *>(xs), static_cast<const double *>(ys), count);
     }

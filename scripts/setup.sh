@@ -43,6 +43,8 @@ test_packages=(
     googletest
     librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus
+    # the screen reader the screen-reader test runs, with its speech off
+    orca
     # the release's default clang, whichever version that is (the asan preset runs clang++);
     # its sanitizer and fuzzer runtimes are chosen below, once it is installed
     clang llvm
@@ -136,14 +138,15 @@ fi
 
 # ---- locales the tests run under ----
 # The window, chart, action, session and end-to-end tests run under ru_RU.UTF-8, and the
-# `locale` label reruns them under the others: each must be generated, or those tests fail.
+# `locale` label reruns them under the others. ctest compiles its own into the build tree
+# (tests/support/test_locales.sh); these are for the program, and a test script, run by hand.
 test_locales=(ru_RU.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 de_CH.UTF-8 en_US.UTF-8)
 missing_locales=()
-# read whole first: grep -q stopping at the first match would fail locale's writes
-generated_locales=$(locale -a 2>/dev/null || true)
+# read whole first: grep -q would end the pipe early and kill `locale -a` with SIGPIPE
+generated=$(locale -a 2>/dev/null) || true
 for l in "${test_locales[@]}"; do
     # locale -a spells them in lower case without the dash: ru_RU.utf8
-    grep -qix "${l%%.*}.utf8" <<<"$generated_locales" || missing_locales+=("$l")
+    grep -qix "${l%%.*}.utf8" <<<"$generated" || missing_locales+=("$l")
 done
 if [ "$with_tests" = 1 ] && [ ${#missing_locales[@]} -gt 0 ]; then
     echo "Generating locales: ${missing_locales[*]}"

@@ -11,8 +11,8 @@
 # The chroots live in ${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots},
 # one folder per RELEASE-ARCH; remove one to have it made again.
 # CMAKE_BUILD_PARALLEL_LEVEL, CTEST_PARALLEL_LEVEL and SINPLOT_TEST_TIMEOUT_SCALE are passed
-# in; SINPLOT_KEEP_TREE=1 keeps
-# the tree's copy and its build in the chroot after the run, to look into.
+# in; SINPLOT_KEEP_TREE=1 keeps the tree's copy and its build in the chroot after the run, to
+# look into.
 # Needs root (debootstrap, chroot, mounts); runs itself through sudo otherwise. Every mount is
 # made in a mount and process namespace of the run's own, so an interrupted run leaves none.
 set -Eeuo pipefail
@@ -55,9 +55,7 @@ Mirror() {
         awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i !~ /security/) print $i; break } }' "$file"
     done
 }
-# the first one: read whole, since a reader that stops early would fail Mirror's writes
-mirrors=$(Mirror)
-mirror=${mirrors%%$'\n'*}
+mirror=$(Mirror | awk 'NR == 1')
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
 HostInstall() {

@@ -4,6 +4,7 @@
 #include "errors.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +26,12 @@ void ShowErrorBox(QWidget *window, const QString &message)
                     QMessageBox::Ok, window);
     // The message may quote a field as typed; a text that looks like markup must not be rendered.
     box.setTextFormat(Qt::PlainText);
+    // A screen reader reads an alert's message from the labels in it that label nothing else,
+    // and later ones pass over a label that can take the focus, as a control of its own. The
+    // message's label takes it only on a click, to no use here (the box copies its whole text
+    // with the copy key itself): without it every screen reader reads the message, once.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        label->setFocusPolicy(Qt::NoFocus);
     box.exec();
     if (window) {
         window->activateWindow();

@@ -1,8 +1,10 @@
 // The main window's layout, its keyboard and its reaction to a change of regional settings.
 #include "main_window.h"
 
+#include "chart_accessibility.h"
 #include "chart_view.h"
 #include "error_box.h"
+#include "field_accessibility.h"
 #include "number_separators.h"
 
 #include <QAccessible>
@@ -149,6 +151,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
         QAccessible::installFactory(FormAccessibleFactory);
         return true;
     }();
+    InstallFieldAccessibility();
     Q_UNUSED(accessibleAsWindow);
 
     // named as its controls are, by kind and number
@@ -202,8 +205,21 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 
     for (QPushButton *button : {Button1, Button2})
         button->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
+    // A screen reader hears the outcome of an action that went through; a refused one is told
+    // by its error box alone.
+    connect(Chart1, &TChart::Dragged, this, [this](ChartOutcome outcome) { AnnounceChartOutcome(*Chart1, outcome); });
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        RunReportingErrors(this, [this] {
+            Button1Click(Button1);
+            AnnounceChartOutcome(*Chart1, ChartOutcome::AxesMarked);
+        });
+    });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        RunReportingErrors(this, [this] {
+            Button2Click(Button2);
+            AnnounceChartOutcome(*Chart1, ChartOutcome::Built);
+        });
+    });
 
     FormCreate(this);
 

@@ -4,11 +4,14 @@
 # Every helper it waits for is named when it fails, with what it got instead; the command's
 # own exit code is passed on, and a failing one is reported too.
 # Usage: atspi_session.sh COMMAND [ARG...]
+# ATSPI_SESSION_NEEDS names the command's own tools (space-separated), checked with the
+# session's before anything starts: a missing one skips the test (exit 77).
 set -Eeuo pipefail
 # shellcheck source=../e2e/x11_session.sh
 source "$(dirname "$0")/../e2e/x11_session.sh"
+source "$(dirname "$0")/../e2e/test_locale.sh"
 
-for tool in Xvfb dbus-run-session dbus-send; do
+for tool in Xvfb dbus-run-session dbus-send ${ATSPI_SESSION_NEEDS:-}; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
         exit 77
@@ -18,11 +21,12 @@ if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
     echo "SKIP: the accessibility bus is not installed (package at-spi2-core; scripts/setup.sh installs it)"
     exit 77
 fi
+test_locale_require
 
+# The XDG folders of the bus, its settings (dconf) and fontconfig: the scratch folder's, never HOME's.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/atspi_session.XXXXXX")
 trap 'x11_stop; rm -rf "$scratch"' EXIT
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
+test_scratch_home "$scratch"
 x11_start || { echo "FAIL: waited for a private X server (Xvfb), it did not start" >&2; exit 1; }
 # a test that needs a listening screen reader fails here rather than skip
 export SINPLOT_ATSPI_SESSION=1

@@ -50,6 +50,8 @@ private slots:
     void axisSentence();
     void wholeDescription_data();
     void wholeDescription();
+    void announcement_data();
+    void announcement();
     void chartThroughASession();
     void stepFollowsChartSize();
 };
@@ -184,6 +186,111 @@ void tst_Accessibility::wholeDescription()
     QFETCH(QString, expected);
     const ChartDescriptionFacts facts{title, {{-1, 1}, 0.5, 5}, {{0, 10}, 2, 6}, points, canUndo};
     QCOMPARE(ChartDescription(facts, {u'.', u','}), expected);
+}
+
+void tst_Accessibility::announcement_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QChar>("decimal");
+    QTest::addColumn<QChar>("thousands");
+    QTest::addColumn<double>("xMinimum");
+    QTest::addColumn<double>("xMaximum");
+    QTest::addColumn<double>("yMinimum");
+    QTest::addColumn<double>("yMaximum");
+    QTest::addColumn<int>("xLabelCount");
+    QTest::addColumn<qint64>("points");
+    QTest::addColumn<double>("firstX");
+    QTest::addColumn<double>("lastX");
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char *name, ChartOutcome outcome, QChar decimal, QChar thousands) -> QTestData & {
+        return QTest::newRow(name) << int(outcome) << decimal << thousands;
+    };
+    // the start-up axes: ±2π and ±1.5; the last of 1257 points near -2π + 1256 × 0.01
+    // (mpmath: 6.27681469282041...)
+    const double twoPi = 0x1.921fb54442d18p+2;
+    const double lastPoint = 0x1.91b754f92dd26p+2;
+    // '_' stands for the no-break space
+    const auto noBreak = [](QString text) { return text.replace(u'_', NoBreakSpace); };
+    const QChar apostrophe(0x2019);
+
+    row("build, C", ChartOutcome::Built, u'.', u',')
+        << -twoPi << twoPi << -1.5 << 1.5 << 7 << qint64(1257) << -twoPi << lastPoint
+        << u"График построен: точек 1,257; x от -6.283 до 6.277."_s;
+    row("build, ru_RU", ChartOutcome::Built, u',', NoBreakSpace)
+        << -twoPi << twoPi << -1.5 << 1.5 << 7 << qint64(1257) << -twoPi << lastPoint
+        << noBreak(u"График построен: точек 1_257; x от -6,283 до 6,277."_s);
+    row("build of ten million, de_CH", ChartOutcome::Built, u'.', apostrophe)
+        << -twoPi << twoPi << -1.5 << 1.5 << 7 << qint64(10'000'000) << -twoPi << twoPi
+        << u"График построен: точек 10’000’000; x от -6.283 до 6.283."_s;
+    // a field left the series empty without refusing the build
+    row("build, empty series", ChartOutcome::Built, u',', NoBreakSpace)
+        << -twoPi << twoPi << -1.5 << 1.5 << 7 << qint64(0) << 0.0 << 0.0
+        << u"График построен: точек нет."_s;
+
+    row("marked axes, ru_RU", ChartOutcome::AxesMarked, u',', NoBreakSpace)
+        << -twoPi << twoPi << -1.5 << 1.5 << 7 << qint64(0) << 0.0 << 0.0
+        << u"Оси размечены: X от -6,283 до 6,283; Y от -1,5 до 1,5."_s;
+    row("marked axes, C, grouped", ChartOutcome::AxesMarked, u'.', u',')
+        << -2500.5 << 12500.0 << 0.0 << 1000.0 << 8 << qint64(0) << 0.0 << 0.0
+        << u"Оси размечены: X от -2,500.5 до 12,500; Y от 0 до 1,000."_s;
+    row("zoom, C", ChartOutcome::Zoomed, u'.', u',')
+        << -3.90215 << 3.19184 << -0.77812 << 0.92041 << 8 << qint64(1257) << -twoPi << lastPoint
+        << u"Увеличено: X от -3.902 до 3.192; Y от -0.778 до 0.92."_s;
+    row("scroll, de_CH", ChartOutcome::Scrolled, u'.', apostrophe)
+        << 1234.5 << 5678.25 << -1.5 << 1.5 << 5 << qint64(1257) << -twoPi << lastPoint
+        << u"Сдвинуто: X от 1’234.5 до 5’678.25; Y от -1.5 до 1.5."_s;
+    row("scroll, de_CH, apostrophe of later Qt", ChartOutcome::Scrolled, u'.', u'\'')
+        << -98765.4321 << -4321.0 << -1.5 << 1.5 << 5 << qint64(1257) << -twoPi << lastPoint
+        << u"Сдвинуто: X от -98'765.432 до -4'321; Y от -1.5 до 1.5."_s;
+    row("undo, ru_RU", ChartOutcome::Undone, u',', NoBreakSpace)
+        << -twoPi << twoPi << -1.5 << 1.5 << 7 << qint64(1257) << -twoPi << lastPoint
+        << u"Увеличение отменено: X от -6,283 до 6,283; Y от -1,5 до 1,5."_s;
+    row("nothing to undo", ChartOutcome::NothingToUndo, u',', NoBreakSpace)
+        << -twoPi << twoPi << -1.5 << 1.5 << 7 << qint64(1257) << -twoPi << lastPoint << u"Нечего отменять."_s;
+
+    // a huge span is grouped as its labels are
+    row("huge range, ru_RU", ChartOutcome::Zoomed, u',', NoBreakSpace)
+        << -1e15 << 1e15 << -1.5 << 1.5 << 3 << qint64(0) << 0.0 << 0.0
+        << noBreak(u"Увеличено: X от -1_000_000_000_000_000 до 1_000_000_000_000_000; Y от -1,5 до 1,5."_s);
+    // the widest span of all, every digit of the largest double (Python: int(sys.float_info.max))
+    row("largest doubles, C", ChartOutcome::Scrolled, u'.', QChar())
+        << -0x1.fffffffffffffp+1023 << 0x1.fffffffffffffp+1023 << 0.0 << 1.0 << 0 << qint64(0) << 0.0 << 0.0
+        << u"Сдвинуто: X от -179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368 до 179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368; Y от 0 до 1."_s;
+    // ends that three decimals would read alike are read in full
+    row("tiny range, C", ChartOutcome::Zoomed, u'.', u',')
+        << 0.0001 << 0.0004 << -0.00025 << 0.00075 << 4 << qint64(0) << 0.0 << 0.0
+        << u"Увеличено: X от 0.0001 до 0.0004; Y от -0.00025 до 0.00075."_s;
+    row("tiny range, ru_RU", ChartOutcome::Scrolled, u',', NoBreakSpace)
+        << 1.00001 << 1.00004 << -1.5 << 1.5 << 4 << qint64(0) << 0.0 << 0.0
+        << u"Сдвинуто: X от 1,00001 до 1,00004; Y от -1,5 до 1,5."_s;
+    // the label walk gave up on too many steps: the ends are still read
+    row("bounded label walk", ChartOutcome::Zoomed, u'.', u',')
+        << 0.0 << 1.0 << -1.5 << 1.5 << 0 << qint64(0) << 0.0 << 0.0
+        << u"Увеличено: X от 0 до 1; Y от -1.5 до 1.5."_s;
+}
+
+void tst_Accessibility::announcement()
+{
+    QFETCH(int, outcome);
+    QFETCH(QChar, decimal);
+    QFETCH(QChar, thousands);
+    QFETCH(double, xMinimum);
+    QFETCH(double, xMaximum);
+    QFETCH(double, yMinimum);
+    QFETCH(double, yMaximum);
+    QFETCH(int, xLabelCount);
+    QFETCH(qint64, points);
+    QFETCH(double, firstX);
+    QFETCH(double, lastX);
+    QFETCH(QString, expected);
+    ChartDescriptionFacts facts;
+    facts.Title = u"Y=Sin(x)"_s;
+    facts.Bottom = {{xMinimum, xMaximum}, 1, xLabelCount};
+    facts.Left = {{yMinimum, yMaximum}, 0.5, 5};
+    facts.PointCount = points;
+    facts.PointsX = {firstX, lastX};
+    QCOMPARE(ChartAnnouncement(ChartOutcome(outcome), facts, {decimal, thousands}), expected);
 }
 
 // Start-up, a build by keyboard, a zoom and its undo, as a screen reader asks after each.

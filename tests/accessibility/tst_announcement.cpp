@@ -12,14 +12,15 @@
 #include <utility>
 
 namespace {
-// Counts the chart's description changes on their way to the bridge, and passes every
-// event on, so the bridge keeps working as it would.
+// Counts the chart's description changes and announcements on their way to the bridge, and
+// passes every event on, so the bridge keeps working as it would.
 class DescriptionCounter {
 public:
     explicit DescriptionCounter(QObject *chart)
     {
         chart_ = chart;
         changes_ = 0;
+        announcements_ = 0;
         previous_ = QAccessible::installUpdateHandler(&DescriptionCounter::Handle);
     }
     ~DescriptionCounter() { QAccessible::installUpdateHandler(previous_); }
@@ -28,16 +29,27 @@ public:
 
     // How many changes arrived since the last call.
     int TakeChanges() { return std::exchange(changes_, 0); }
+    // How many announcements arrived since the last call.
+    int TakeAnnouncements() { return std::exchange(announcements_, 0); }
 
 private:
     static void Handle(QAccessibleEvent *event)
     {
         if (event->object() == chart_ && event->type() == QAccessible::DescriptionChanged)
             ++changes_;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (event->object() == chart_ && event->type() == QAccessible::Announcement)
+            ++announcements_;
+#else
+        // the chart's notification shown
+        if (event->type() == QAccessible::ObjectShow && event->object() && event->object()->parent() == chart_)
+            ++announcements_;
+#endif
     }
 
     static inline QObject *chart_ = nullptr;
     static inline int changes_ = 0;
+    static inline int announcements_ = 0;
     QAccessible::UpdateHandler previous_ = nullptr;
 };
 
@@ -83,17 +95,19 @@ void tst_Announcement::oncePerChangeNotPerPoint()
     QTest::qWait(50);
     QCOMPARE(counter.TakeChanges(), 0);
 
-    // 1257 points, one change
+    // 1257 points, one change, one announcement
     form.Button2->click();
     QVERIFY(Repainted(chart));
     QTest::qWait(50);
     QCOMPARE(counter.TakeChanges(), 1);
+    QCOMPARE(counter.TakeAnnouncements(), 1);
 
-    // the axes marked with the values they hold already
+    // the axes marked with the values they hold already: nothing changed, but the action is told
     form.Button1->click();
     chart.update();
     QTest::qWait(50);
     QCOMPARE(counter.TakeChanges(), 0);
+    QCOMPARE(counter.TakeAnnouncements(), 1);
 
     const QPoint centre = chart.PlotRect().center().toPoint();
     QTest::mousePress(&chart, Qt::LeftButton, {}, centre - QPoint(50, 50));
@@ -102,6 +116,34 @@ void tst_Announcement::oncePerChangeNotPerPoint()
     QVERIFY(Repainted(chart));
     QTest::qWait(50);
     QCOMPARE(counter.TakeChanges(), 1);
+    QCOMPARE(counter.TakeAnnouncements(), 1);
+
+    // a scroll of many steps, each painted: one announcement, when it ends
+    QTest::mousePress(&chart, Qt::RightButton, {}, centre);
+    for (int step = 1; step <= 8; ++step) {
+        QTest::mouseMove(&chart, centre + QPoint(4 * step, 2 * step));
+        QVERIFY(Repainted(chart));
+        QTest::qWait(10);
+    }
+    QCOMPARE(counter.TakeAnnouncements(), 0);
+    QTest::mouseRelease(&chart, Qt::RightButton, {}, centre + QPoint(32, 16));
+    QTest::qWait(50);
+    QCOMPARE(counter.TakeAnnouncements(), 1);
+
+    // a right press and release that moves nothing is no scroll
+    QTest::mousePress(&chart, Qt::RightButton, {}, centre);
+    QTest::mouseRelease(&chart, Qt::RightButton, {}, centre);
+    QTest::qWait(50);
+    QCOMPARE(counter.TakeAnnouncements(), 0);
+
+    // the undo, and one with nothing left to undo: each told once
+    for (int undo = 0; undo < 2; ++undo) {
+        QTest::mousePress(&chart, Qt::LeftButton, {}, centre + QPoint(50, 50));
+        QTest::mouseMove(&chart, centre - QPoint(50, 50));
+        QTest::mouseRelease(&chart, Qt::LeftButton, {}, centre - QPoint(50, 50));
+        QTest::qWait(50);
+        QCOMPARE(counter.TakeAnnouncements(), 1);
+    }
 }
 
 QTEST_MAIN(tst_Announcement)

@@ -126,7 +126,7 @@ Drag() {
         mousemove --window "$window" "$3" "$4" sleep 0.1 mouseup 1
 }
 Drag 260 80 400 200
-Zoomed() { ReadOnce && ChartLine | grep -qF "Увеличение можно отменить."; }
+Zoomed() { ReadOnce && grep -qF "Увеличение можно отменить." <<<"$(ChartLine)"; }
 wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "«Увеличение можно отменить.» after the zoom" Zoomed ||
     Abort "the zoom: the chart reads: $(ChartLine)"
 # every number of the zoomed axes in the locale's characters: digits, a sign, its separators

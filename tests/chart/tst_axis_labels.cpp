@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using Values = std::vector<double>;
@@ -151,8 +152,10 @@ void tst_AxisLabels::values_data()
     QTest::newRow("single value")      << 3.0 << 3.0 << 1.0 << Values{3};
     QTest::newRow("ends off the grid") << 0.3 << 2.7 << 1.0 << Values{2, 1};
     QTest::newRow("negative range")    << -2.7 << -0.3 << 1.0 << Values{-1, -2};
-    // 0.1 is not a multiple of itself in binary; the last label still reaches Minimum
-    QTest::newRow("minimum by rounding") << 0.1 << 0.5 << 0.1 << Values{0.5, 0.4, 0.30000000000000004, 0.20000000000000004, 0.10000000000000003};
+    // 0.1 is not a multiple of itself in binary; the last label still reaches Minimum. The top
+    // label is 0.5 because 0.5 ÷ 0.1 rounds to 5 in doubles (as 80 bits it is below 5).
+    QTest::newRow("minimum by rounding") << 0.1 << 0.5 << 0.1
+                                         << Values{0.5, 0.4, 0x1.3333333333334p-2, 0x1.999999999999bp-3, 0x1.999999999999cp-4};
     QTest::newRow("10000 steps: none") << 0.0 << 10000.0 << 1.0 << Values{};
     QTest::newRow("9999 steps: capped") << 0.0 << 9999.0 << 1.0 << Values{};
 }
@@ -210,8 +213,8 @@ void tst_AxisLabels::pathologicalWalks()
         QVERIFY(std::isfinite(step));
         const Values labels = AxisLabelValues(minimum, maximum, step);
         QVERIFY(int(labels.size()) <= MaxLabelsPerAxis);
-        // long double, so that the bound itself stays finite at -max
-        const long double lowest = minimum - 1e-12L * (1 + std::abs(static_cast<long double>(minimum)));
+        // twice the tolerance, kept finite at -max, where every finite label is above it
+        const double lowest = std::max(minimum - 2e-12 * (1 + std::abs(minimum)), -std::numeric_limits<double>::max());
         for (const double label : labels) {
             QVERIFY2(label <= maximum && label >= lowest, qPrintable(QString::number(label, 'g', 17)));
             QVERIFY(!FormatAxisLabel(label, u'.', u',').isEmpty());

@@ -192,26 +192,33 @@ void tst_ChartGeometry::mouseSteps_data()
     QTest::addColumn<QPointF>("from");
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<bool>("repaint");
+    QTest::addColumn<bool>("scrollEnded");   // a scroll that moved the axes ends with the last input
 
     const QPointF a(20, 20), b(60, 70);
     QTest::newRow("left drag down-right zooms") << MouseInputs{{In::Press, Qt::LeftButton, a}, {In::Move, Qt::NoButton, b}, {In::Release, Qt::LeftButton, b}}
-        << false << Kind::Idle << Action::Zoom << a << b << true;
+        << false << Kind::Idle << Action::Zoom << a << b << true << false;
     QTest::newRow("left drag up-left undoes") << MouseInputs{{In::Press, Qt::LeftButton, b}, {In::Release, Qt::LeftButton, a}}
-        << true << Kind::Idle << Action::Undo << QPointF() << QPointF() << true;
+        << true << Kind::Idle << Action::Undo << QPointF() << QPointF() << true << false;
     QTest::newRow("short of the threshold: only the band goes") << MouseInputs{{In::Press, Qt::LeftButton, a}, {In::Release, Qt::LeftButton, a + QPointF(10, 30)}}
-        << true << Kind::Idle << Action::None << QPointF() << QPointF() << true;
+        << true << Kind::Idle << Action::None << QPointF() << QPointF() << true << false;
     QTest::newRow("the band follows the pointer") << MouseInputs{{In::Press, Qt::LeftButton, a}, {In::Move, Qt::NoButton, b}}
-        << false << Kind::Zooming << Action::None << QPointF() << QPointF() << true;
+        << false << Kind::Zooming << Action::None << QPointF() << QPointF() << true << false;
     QTest::newRow("a scroll step goes from the last one") << MouseInputs{{In::Press, Qt::RightButton, a}, {In::Move, Qt::NoButton, a + QPointF(5, 2)}, {In::Move, Qt::NoButton, b}}
-        << false << Kind::Panning << Action::Scroll << a + QPointF(5, 2) << b << false;
+        << false << Kind::Panning << Action::Scroll << a + QPointF(5, 2) << b << false << false;
     QTest::newRow("a scroll ends off the rectangle it keeps") << MouseInputs{{In::Press, Qt::RightButton, a}, {In::Move, Qt::NoButton, QPointF(101, 50)}}
-        << false << Kind::Idle << Action::None << QPointF() << QPointF() << true;
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << true << false;
+    QTest::newRow("a scroll that moved ends with its release") << MouseInputs{{In::Press, Qt::RightButton, a}, {In::Move, Qt::NoButton, b}, {In::Release, Qt::RightButton, b}}
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << true << true;
+    QTest::newRow("a scroll that moved ends off its rectangle") << MouseInputs{{In::Press, Qt::RightButton, a}, {In::Move, Qt::NoButton, b}, {In::Move, Qt::NoButton, QPointF(101, 50)}}
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << true << true;
+    QTest::newRow("a right click is no scroll") << MouseInputs{{In::Press, Qt::RightButton, a}, {In::Move, Qt::NoButton, a}, {In::Release, Qt::RightButton, a}}
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << true << false;
     QTest::newRow("another button during a drag") << MouseInputs{{In::Press, Qt::LeftButton, a}, {In::Press, Qt::RightButton, b}, {In::Release, Qt::RightButton, b}}
-        << false << Kind::Zooming << Action::None << QPointF() << QPointF() << false;
+        << false << Kind::Zooming << Action::None << QPointF() << QPointF() << false << false;
     QTest::newRow("a press off the chart") << MouseInputs{{In::Press, Qt::LeftButton, a, false}, {In::Release, Qt::LeftButton, b}}
-        << false << Kind::Idle << Action::None << QPointF() << QPointF() << false;
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << false << false;
     QTest::newRow("the middle button") << MouseInputs{{In::Press, Qt::MiddleButton, a}, {In::Move, Qt::NoButton, b}}
-        << false << Kind::Idle << Action::None << QPointF() << QPointF() << false;
+        << false << Kind::Idle << Action::None << QPointF() << QPointF() << false << false;
 }
 
 void tst_ChartGeometry::mouseSteps()
@@ -223,6 +230,7 @@ void tst_ChartGeometry::mouseSteps()
     QFETCH(QPointF, from);
     QFETCH(QPointF, to);
     QFETCH(bool, repaint);
+    QFETCH(bool, scrollEnded);
 
     ChartMouseStep step;
     for (const MouseInput &input : std::as_const(inputs)) {
@@ -240,6 +248,7 @@ void tst_ChartGeometry::mouseSteps()
         QCOMPARE(step.To, to);
     }
     QCOMPARE(step.Repaint, repaint);
+    QCOMPARE(step.ScrollEnded, scrollEnded);
 }
 
 QTEST_GUILESS_MAIN(tst_ChartGeometry)

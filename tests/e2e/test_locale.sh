@@ -1,25 +1,49 @@
+# shellcheck shell=bash
 # The locale an end-to-end test runs under, to be sourced:
 #
-#   test_locale_begin        fails unless the locale named by LC_ALL (else LANG) is generated,
-#                            and sets DECIMAL and GROUP to the separators the program takes
-#                            from it (one character each; GROUP empty for no grouping)
+#   test_locale_require      fails unless the locale named by LC_ALL (else LANG) loads; exits
+#                            77 instead where the suite could not compile its locales
+#   test_locale_begin        the same, then sets DECIMAL and GROUP to the separators the
+#                            program takes from it (one character each; GROUP empty for no
+#                            grouping)
 #   test_locale_number TEXT  prints TEXT, written with '.' for decimals and ',' between
 #                            groups, with those separators
 #   test_locale_canonical T  the reverse: T with the locale's separators back to '.' and ','
 #   test_locale_typed TEXT   prints a field text written with '.' for the decimal separator
 #                            and ',' for a character that is not one (the other of the two)
 #
-# A missing locale would leave the program's C library in "C" and hide every fault of its
-# kind, so it fails the test, saying how to generate it; it is never a skip.
+# The locale is asked for as a program asks for it at start-up, and as the C++ tests do
+# (program_locale.h): through LOCPATH, which ctest sets to the locales the suite compiles
+# (test_locales.sh), else from the machine's own; `locale -a` would list only the latter. A
+# missing locale would leave the program's C library in "C" and hide every fault of its kind, so
+# it fails the test; it skips only where the suite's set-up could not compile the locales, and
+# says why (LOCPATH/unavailable).
+
+# Whether the C library loads the locale whole: it complains on stderr where it cannot.
+test_locale_loads() {
+    local problem
+    problem=$(LC_ALL=$1 locale -k LC_NUMERIC 2>&1 >/dev/null) && [ -z "$problem" ]
+}
+
+test_locale_require() {
+    TEST_LOCALE=${LC_ALL:-${LANG:-C}}
+    test_locale_loads "$TEST_LOCALE" && return 0
+    if [ -n "${LOCPATH:-}" ] && [ -f "$LOCPATH/unavailable" ]; then
+        echo "SKIP: locale $TEST_LOCALE: $(cat "$LOCPATH/unavailable")"
+        exit 77
+    fi
+    if [ -n "${LOCPATH:-}" ]; then
+        echo "FAIL: locale $TEST_LOCALE does not load from LOCPATH=$LOCPATH, where the test test_locales" \
+            "compiles it: run the tests through ctest" >&2
+    else
+        echo "FAIL: locale $TEST_LOCALE is not generated: run the tests through ctest, which compiles it," \
+            "or generate it (\`sudo sed -i 's/^# *$TEST_LOCALE/$TEST_LOCALE/' /etc/locale.gen && sudo locale-gen\`)" >&2
+    fi
+    return 1
+}
 
 test_locale_begin() {
-    TEST_LOCALE=${LC_ALL:-${LANG:-C}}
-    if ! locale -a 2>/dev/null | grep -qix "$(sed 's/\.utf-\?8$/.utf8/I' <<<"$TEST_LOCALE")"; then
-        echo "FAIL: locale $TEST_LOCALE is not generated: run" \
-            "\`sudo sed -i 's/^# *$TEST_LOCALE/$TEST_LOCALE/' /etc/locale.gen && sudo locale-gen\`" \
-            "(scripts/setup.sh does)" >&2
-        return 1
-    fi
+    test_locale_require || return
     # the system's symbols under the program's one-character rule, as Qt's locale data has them
     case ${TEST_LOCALE%%.*} in
         C | POSIX | en_US) DECIMAL=. GROUP=, ;;

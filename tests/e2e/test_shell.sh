@@ -11,6 +11,13 @@
 #                                  SECONDS (tenths allowed), or once process PID (called NAME)
 #                                  has ended, says what it waited for and returns 1
 #   test_fail MESSAGE              prints "FAIL: MESSAGE" and ends the script with 1
+#   test_need TOOL PACKAGE         ends the script with 77, which ctest counts as skipped,
+#                                  naming TOOL and its package, unless TOOL is a command here;
+#                                  for the display tools and buses a test needs, checked before
+#                                  it starts anything
+#   test_scratch_home FOLDER       makes config, cache, data and runtime (mode 0700) in FOLDER
+#                                  and exports the XDG base directory variables for them: what
+#                                  servers, buses and fontconfig write goes there, never to HOME
 #
 # A failure inside a command substitution is named twice: where it happened, then the
 # assignment it ended.
@@ -79,4 +86,16 @@ wait_until() {
 test_fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+test_need() {
+    command -v "$1" >/dev/null && return 0
+    echo "SKIP: $1 is missing (package $2; scripts/setup.sh --tests installs it)"
+    exit 77
+}
+
+test_scratch_home() {
+    mkdir -p "$1/config" "$1/cache" "$1/data" "$1/runtime"
+    chmod 700 "$1/runtime"
+    export XDG_CONFIG_HOME=$1/config XDG_CACHE_HOME=$1/cache XDG_DATA_HOME=$1/data XDG_RUNTIME_DIR=$1/runtime
 }

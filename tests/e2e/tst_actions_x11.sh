@@ -11,7 +11,11 @@ export X11_CLOSE_HELPER=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x11_session.sh
 source "$here/x11_session.sh"
+source "$here/test_locale.sh"
 
+test_need Xvfb xvfb
+test_need xdotool xdotool
+test_locale_begin
 x11_test_begin tst_actions_x11
 
 # Client-area rectangles (x y width height) of the window's controls.
@@ -58,8 +62,6 @@ wait_red() {
 }
 
 x11_start
-source "$here/test_locale.sh"
-test_locale_begin
 
 "$sinplot" >"$work/out.log" 2>&1 &
 app_pid=$!

@@ -11,7 +11,11 @@ watch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x11_session.sh
 source "$here/x11_session.sh"
+source "$here/test_locale.sh"
 
+test_need Xvfb xvfb
+test_need xdotool xdotool
+test_locale_require
 x11_test_begin tst_busy_cursor_x11
 
 declare -A field_at=([Edit1]="132 34" [Edit2]="132 74" [Edit7]="132 274")
@@ -35,20 +39,37 @@ window=$(x11_find_window "График функции.") || fail "the window did
 type_into Edit1 "0"
 type_into Edit2 "50"
 type_into Edit7 "1e-6"   # no separator: the same text under every locale
-# shellcheck disable=SC2086
-timeout "$X11_TIMEOUT" xdotool mousemove --sync --window "$window" $button2_at || fail "could not move to the button"
 
+# The watch starts with the pointer still over the last field, and its first line is that
+# field's cursor. The program sets the button's own only once it has read the pointer's move,
+# which may come after the server has moved the pointer: the button's cursor is the first that
+# differs from the field's, waited for before the click, and what must come back after.
 "$watch" 60 >"$work/cursor.log" &
 watch_pid=$!
-# Its first line is the cursor over the button before the click, what must come back after.
 watching() { [ -s "$work/cursor.log" ]; }
 wait_until --while "$watch_pid" "the cursor watch" "$X11_TIMEOUT" "the cursor watch to report the first cursor" watching ||
     fail "the cursor watch did not start"
+# A line's cursor: its name, size and image, without the time.
+cursor_at() { sed -n "${1}{s/^[^ ]* //p;q}" "$work/cursor.log"; }
+field_cursor=$(cursor_at 1)
+# shellcheck disable=SC2086
+timeout "$X11_TIMEOUT" xdotool mousemove --sync --window "$window" $button2_at || fail "could not move to the button"
+button_line=
+over_button() {
+    local lines
+    lines=$(wc -l <"$work/cursor.log")
+    [ "$lines" -ge 2 ] && button_line=$lines
+}
+wait_until --while "$watch_pid" "the cursor watch" "$X11_TIMEOUT" \
+    "the cursor to change from the field's ($field_cursor) to the button's" over_button ||
+    { cat "$work/cursor.log"; fail "the pointer on the button kept the field's cursor"; }
+button_cursor=$(cursor_at "$button_line")
 timeout "$X11_TIMEOUT" xdotool click 1 || fail "could not click the build button"
-# Waits (bounded) until the cursor has changed and come back to the first one seen.
+# Waits (bounded) until the cursor has changed and come back to the button's.
 restored() {
-    [ "$(wc -l <"$work/cursor.log")" -ge 3 ] &&
-        [ "$(head -n 1 "$work/cursor.log" | cut -d' ' -f2-)" = "$(tail -n 1 "$work/cursor.log" | cut -d' ' -f2-)" ]
+    local lines
+    lines=$(wc -l <"$work/cursor.log")
+    [ "$lines" -ge $((button_line + 2)) ] && [ "$(cursor_at "$lines")" = "$button_cursor" ]
 }
 status=0
 wait_until --while "$watch_pid" "the cursor watch" 50 "the cursor to change and come back" restored || status=$?

@@ -24,7 +24,8 @@ display_file_line=$(line_of ': >"$X11_SESSION_DIR/display"')
 no_folder_line=$(line_of 'x11_fail "no scratch folder"')
 no_start_line=$(line_of 'x11_fail "Xvfb did not start')
 
-# An Xvfb in PATH that exits at once with 4, and one that writes display 7 only after a while.
+# An Xvfb in PATH that exits at once with 4, and one that writes display 7 only after a while;
+# the cases that fail before the server starts have the first, so that they need no real one.
 printf '#!/bin/sh\nexit 4\n' >"$scratch/early/Xvfb"
 printf '#!/bin/sh\nsleep 0.3\necho 7 >&3\nexec sleep 60\n' >"$scratch/slow/Xvfb"
 # A mktemp that names a folder it never made: the display file x11_start writes is missing.
@@ -54,8 +55,8 @@ while IFS='|' read -r name body expected_status texts; do
         sed 's/^/    /' <<<"$output"
     fi
 done <<TABLE
-missing display file|PATH=$scratch/gone:\$PATH x11_start|1|FAIL: x11_session.sh line $display_file_line (in x11_start from case.sh line 4): ": > "\$X11_SESSION_DIR/display"" exited with 1
-missing scratch folder|TMPDIR=$scratch/none x11_start|1|x11_session: no scratch folder (x11_session.sh line $no_folder_line, in x11_start);;FAIL: case.sh line 4: "TMPDIR=$scratch/none x11_start" exited with 1
+missing display file|PATH=$scratch/gone:$scratch/early:\$PATH x11_start|1|FAIL: x11_session.sh line $display_file_line (in x11_start from case.sh line 4): ": > "\$X11_SESSION_DIR/display"" exited with 1
+missing scratch folder|PATH=$scratch/early:\$PATH TMPDIR=$scratch/none x11_start|1|x11_session: no scratch folder (x11_session.sh line $no_folder_line, in x11_start);;FAIL: case.sh line 4: "PATH=$scratch/early:\$PATH TMPDIR=$scratch/none x11_start" exited with 1
 server ends early|PATH=$scratch/early:\$PATH x11_start|1|waited for Xvfb to write its display number; Xvfb (process ;;) ended first;;FAIL: x11_session.sh line $no_start_line (in x11_start from case.sh line 4): "x11_fail "Xvfb did not start (its log is above)"" exited with 1
 server slow to start|PATH=$scratch/slow:\$PATH x11_start; echo "DISPLAY=\$DISPLAY"; x11_stop|0|DISPLAY=:7
 wait runs out|wait_until 0.2 "the flag file" test -e flag|1|waited 0.2s for the flag file;;FAIL: case.sh line 4: "wait_until 0.2 "the flag file" test -e flag" exited with 1

@@ -18,8 +18,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=test_shell.sh
 source "$here/test_shell.sh"
 source "$here/test_locale.sh"
-test_locale_begin
-N() { test_locale_number "$1"; }
 timeout_s=20
 
 fail() {
@@ -27,31 +25,45 @@ fail() {
     exit 1
 }
 
+case "$mode" in
+headless | nested) ;;
+*) fail "unknown mode $mode" ;;
+esac
+# What the test needs, before it starts anything: a missing one skips it (exit 77).
+test_need weston weston
+test_need dbus-run-session dbus-bin
+test_need dbus-send dbus-bin
+if [ "$mode" = nested ]; then
+    test_need Xvfb xvfb
+    test_need xdotool xdotool
+fi
+if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
+    echo "SKIP: the accessibility bus is missing (package at-spi2-core; scripts/setup.sh --tests installs it)"
+    exit 77
+fi
+# the system's Python, which has the D-Bus binding that a Python of one's own may lack
+python=/usr/bin/python3
+if ! "$python" -c 'import dbus' 2>/dev/null; then
+    echo "SKIP: no D-Bus module for $python (package python3-dbus; scripts/setup.sh --tests installs it)"
+    exit 77
+fi
+test_locale_begin
+N() { test_locale_number "$1"; }
+
 # A private session bus for the accessibility bus; the script runs itself again inside it.
-# The runtime folder comes first: Weston's socket, Qt's runtime files and the accessibility
-# bus's socket all go there, apart from any other test running at the same time.
+# The XDG folders come first: Weston's socket, Qt's runtime files and the accessibility bus's
+# socket go to the runtime one, fontconfig's cache and the buses' settings to the others, apart
+# from any other test running at the same time and from HOME.
 if [ -z "${TST_WAYLAND_WORK:-}" ]; then
-    command -v dbus-run-session >/dev/null || fail "dbus-run-session is missing (package dbus-bin; scripts/setup.sh installs it)"
     work=$(mktemp -d "${TMPDIR:-/tmp}/tst_wayland.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    mkdir -m 700 "$work/runtime"
-    export XDG_RUNTIME_DIR=$work/runtime TST_WAYLAND_WORK=$work
+    test_scratch_home "$work"
+    export TST_WAYLAND_WORK=$work
     status=0
     dbus-run-session -- bash "$0" "$@" || status=$?
     exit "$status"
 fi
 work=$TST_WAYLAND_WORK
-
-case "$mode" in
-headless | nested) ;;
-*) fail "unknown mode $mode" ;;
-esac
-command -v weston >/dev/null || fail "weston is missing (package weston; scripts/setup.sh installs it)"
-[ -x /usr/libexec/at-spi-bus-launcher ] ||
-    fail "the accessibility bus is missing (package at-spi2-core; scripts/setup.sh installs it)"
-# the system's Python, which has the D-Bus binding that a Python of one's own may lack
-python=/usr/bin/python3
-"$python" -c 'import dbus' 2>/dev/null || fail "no D-Bus module for $python (package python3-dbus; scripts/setup.sh installs it)"
 
 weston_pid=
 app_pid=
@@ -170,7 +182,9 @@ fi
 export DISPLAY=$weston_display
 weston_window=
 weston_window() {
-    weston_window=$( (xdotool search --class '^Weston Compositor$' 2>/dev/null || true) | head -n 1)
+    local ids
+    ids=$(xdotool search --class '^Weston Compositor$' 2>/dev/null) || true
+    weston_window=${ids%%$'\n'*}
     [ -n "$weston_window" ]
 }
 if ! wait_until --while "$weston_pid" Weston "$timeout_s" "the nested Weston's window on the X server" weston_window; then
@@ -190,7 +204,11 @@ for press in 1 2 3; do
     fi
 done
 if [ -z "$closed" ]; then
-    window_shown() { "$python" "$here/../accessibility/read_accessible_tree.py" sinplot 2>/dev/null | grep -qxF "1|frame|График функции.||"; }
+    window_shown() {
+        local tree
+        tree=$("$python" "$here/../accessibility/read_accessible_tree.py" sinplot 2>/dev/null) &&
+            grep -qxF "1|frame|График функции.||" <<<"$tree"
+    }
     window_shown || fail "the window closed, but the program did not end (it hangs on its way out)"
     fail "the program still runs after its close button was pressed 3 times"
 fi

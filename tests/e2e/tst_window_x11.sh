@@ -12,14 +12,17 @@ framed=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x11_session.sh
 source "$here/x11_session.sh"
+# under the locale the test is run with (ru_RU.UTF-8 unless told otherwise)
+source "$here/test_locale.sh"
 
+test_need Xvfb xvfb
+test_need xdotool xdotool
+[ "$framed" = framed ] && test_need openbox openbox
+test_locale_begin
 x11_test_begin tst_window_x11
 
 x11_start
 [ "$framed" = framed ] && x11_start_window_manager
-# under the locale the test is run with (ru_RU.UTF-8 unless told otherwise)
-source "$here/test_locale.sh"
-test_locale_begin
 
 # Under another file name the title follows it (first letter as is, the rest lowered, cut at
 # the first dot); Qt hands the title to the window system as the window's class.

@@ -16,10 +16,11 @@
 #   x11_wait_exit PID [S]          wait for a child process of this shell to end; its exit
 #                                  code goes to X11_EXIT_CODE (not printed: a command
 #                                  substitution's subshell could not wait for it)
-#   x11_test_begin NAME            for a test script: a scratch folder in $work, and an EXIT
-#                                  trap that ends the program whose pid is in $app_pid, stops
-#                                  the server and removes the folder; fail MESSAGE ends the test.
-#                                  A failed test shows the program's output ($work/out.log)
+#   x11_test_begin NAME            for a test script: a scratch folder in $work, with the XDG
+#                                  folders in it (test_scratch_home), and an EXIT trap that ends
+#                                  the program whose pid is in $app_pid, stops the server and
+#                                  removes the folder; fail MESSAGE ends the test. A failed test
+#                                  shows the program's output ($work/out.log)
 #
 # Unless x11_start_window_manager is called there is no window manager: a window's outer
 # bounds are its client area, and nothing moves or decorates it. Every wait is bounded
@@ -103,7 +104,8 @@ x11_start_window_manager() {
 }
 
 x11_window_manager_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) && [[ $check == *'window id'* ]]
 }
 
 x11_find_window() {
@@ -192,6 +194,7 @@ x11_test_begin() {
     app_pid=
     work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
     trap x11_test_end EXIT
+    test_scratch_home "$work"
 }
 
 x11_test_end() {

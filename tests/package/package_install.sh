@@ -18,6 +18,7 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/package_install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+test_scratch_home "$scratch/home"
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || { cat "$scratch/install.log"; exit 1; }
 
@@ -28,16 +29,16 @@ desktop=$prefix/share/applications/$appId.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/$appId.svg
 metainfo=$prefix/share/metainfo/$appId.metainfo.xml
 
-# Nothing but these files, each in the place desktops, software centres, man and the package
-# tools look.
+# Nothing but these files, each in the place desktops, software centres and man look; nothing
+# of Debian's own (copyright, changelog.Debian.gz, lintian overrides), which a distribution's
+# packaging writes itself and the project's package adds on its own.
 expected=$(printf '%s\n' "bin/$executable" "share/applications/$appId.desktop" \
     "share/icons/hicolor/scalable/apps/$appId.svg" "share/metainfo/$appId.metainfo.xml" \
-    "share/man/man1/$executable.1.gz" "share/doc/$executable/copyright" \
-    "share/doc/$executable/changelog.Debian.gz" "share/lintian/overrides/$executable" | sort)
+    "share/man/man1/$executable.1.gz" | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || Fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$prefix/bin/$executable" ] || Fail "bin/$executable is not executable"
-if readelf -d "$prefix/bin/$executable" | grep -qE 'RUNPATH|RPATH'; then
+if grep -qE 'RUNPATH|RPATH' <<<"$(readelf -d "$prefix/bin/$executable")"; then
     Fail "bin/$executable carries a run path into the installed system"
 fi
 
@@ -66,15 +67,8 @@ differing=${differing%% *}
 [ "$differing" -le 50 ] 2>/dev/null ||
     Fail "data/$appId.png is not the SVG's rendering ($differing pixels differ): run scripts/render-icon.sh"
 
-# The copyright file carries LICENSE's terms word for word, in Debian's indented form.
-copyright=$prefix/share/doc/$executable/copyright
-licenseTerms=$(sed '1,/^Copyright/d' "$source/LICENSE" | sed '/./,$!d')
-copyrightTerms=$(tac "$copyright" | sed '/^License: /q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')
-[ "$copyrightTerms" = "$licenseTerms" ] ||
-    Fail "the copyright file's licence differs from LICENSE:"$'\n'"$(diff <(echo "$licenseTerms") <(echo "$copyrightTerms") || true)"
-
 # The entry's own keys (the file has the one group, so the first match is that group's).
-DesktopKey() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+DesktopKey() { sed -n "/^$1=/{s///p;q}" "$desktop"; }
 while IFS='|' read -r key value; do
     [ "$(DesktopKey "$key")" = "$value" ] || Fail "desktop $key is '$(DesktopKey "$key")', expected '$value'"
 done <<TABLE
@@ -87,7 +81,7 @@ Categories|Education;Math;
 StartupWMClass|$executable
 TABLE
 # The menu shows the untranslated comment to Russian users, so it must be Russian text.
-DesktopKey Comment | grep -qP '\p{Cyrillic}' || Fail "desktop Comment is not Russian: '$(DesktopKey Comment)'"
+grep -qP '\p{Cyrillic}' <<<"$(DesktopKey Comment)" || Fail "desktop Comment is not Russian: '$(DesktopKey Comment)'"
 
 # The metadata names the same component, desktop entry and program.
 while IFS= read -r element; do

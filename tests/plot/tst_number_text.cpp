@@ -226,8 +226,9 @@ void tst_NumberText::ParseNumberValue_data()
         row("exponent 4999 below", "1e-4999", 0.0);
         row("tiny mantissa, huge exponent", "0.000000000000000000000000000001e330", 1e300);
 
-        // Correct rounding where a 64-bit intermediate would miss the last bit.
-        row("534.046087", "534.046087", 534.046087);
+        // Correct rounding where a 64-bit intermediate would miss the last bit. The expected
+        // value is written in hex: a compiler for the x87 may round the decimal literal twice.
+        row("534.046087", "534.046087", 0x1.0b05e62dc6e2bp+9);
         row("smallest normal, hard", "2.2250738585072011e-308", 2.2250738585072011e-308);
         row("17 digits", "0.10000000000000001", 0.1);
         row("more than 20 digits", "3.14159265358979323846264338327950288", 3.14159265358979323846);

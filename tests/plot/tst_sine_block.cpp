@@ -76,38 +76,6 @@ std::vector<double> SinesEverywhere(double x)
     return sines;
 }
 
-// Arguments where a search among the doubles closest to multiples of π, over every binade up
-// to 2^63, found SLEEF's sine or std::sin more than 1 ulp from the correctly rounded value.
-const double SearchedArguments[] = {
-    0x1.b951f1572eba5p+26, 0x1.074cfe0993235p+33, 0x1.5c9508c58aafap+33, 0x1.b1dd1381823bfp+33,
-    0x1.03928f1ebce42p+34, 0x1.b1dd1381823bfp+34, 0x1.3013cbf223c9ep+35, 0x1.de5e5054e921bp+35,
-    0x1.46546a5bd73ccp+36, 0x1.de5e5054e921bp+36, 0x1.3b341b26fd835p+37, 0x1.de5e5054e921bp+37,
-    0x1.3b341b26fd835p+38, 0x1.8cc935bdf3528p+38, 0x1.de5e5054e921bp+38, 0x1.17f9b575ef787p+39,
-    0x1.698ed00ce547ap+39, 0x1.bb23eaa3db16dp+39, 0x1.065c829d68730p+40, 0x1.bb23eaa3db16dp+40,
-    0x1.37f5a95526dd5p+41, 0x1.bb23eaa3db16dp+41, 0x1.37f5a95526dd5p+42, 0x1.798cc9fc80fa1p+42,
-    0x1.bb23eaa3db16dp+42, 0x1.fcbb0b4b35339p+42, 0x1.172a190179cefp+43, 0x1.37f5a95526dd5p+43,
-    0x1.58c139a8d3ebbp+43, 0x1.798cc9fc80fa1p+43, 0x1.9a585a502e087p+43, 0x1.bb23eaa3db16dp+43,
-    0x1.dbef7af788253p+43, 0x1.fcbb0b4b35339p+43, 0x1.06c450d7a347cp+44, 0x1.172a190179cefp+44,
-    0x1.278fe12b50562p+44, 0x1.37f5a95526dd5p+44, 0x1.485b717efd648p+44, 0x1.58c139a8d3ebbp+44,
-    0x1.692701d2aa72ep+44, 0x1.798cc9fc80fa1p+44, 0x1.89f2922657814p+44, 0x1.9a585a502e087p+44,
-    0x1.aabe227a048fap+44, 0x1.bb23eaa3db16dp+44, 0x1.cb89b2cdb19e0p+44, 0x1.dbef7af788253p+44,
-    0x1.ec5543215eac6p+44, 0x1.fcbb0b4b35339p+44, 0x1.069069ba85dd6p+45, 0x1.16f631e45c649p+45,
-    0x1.275bfa0e32ebcp+45, 0x1.37c1c2380972fp+45, 0x1.48278a61dffa2p+45, 0x1.588d528bb6815p+45,
-    0x1.68f31ab58d088p+45, 0x1.7958e2df638fbp+45, 0x1.89beab093a16ep+45, 0x1.9a247333109e1p+45,
-    0x1.aa8a3b5ce7254p+45, 0x1.baf00386bdac7p+45, 0x1.cb55cbb09433ap+45, 0x1.dbbb93da6abadp+45,
-    0x1.ec215c0441420p+45, 0x1.fc87242e17c93p+45, 0x1.0676762bf7283p+46, 0x1.16dc3e55cdaf6p+46,
-    0x1.2742067fa4369p+46, 0x1.37a7cea97abdcp+46, 0x1.480d96d35144fp+46, 0x1.58735efd27cc2p+46,
-    0x1.68d92726fe535p+46, 0x1.793eef50d4da8p+46, 0x1.89a4b77aab61bp+46, 0x1.9a0a7fa481e8ep+46,
-    0x1.aa7047ce58701p+46, 0x1.bad60ff82ef74p+46, 0x1.cb3bd822057e7p+46, 0x1.dba1a04bdc05ap+46,
-    0x1.ec076875b28cdp+46, 0x1.fc6d309f89140p+46, 0x1.0e9c60799b113p+47, 0x1.1f0228a371986p+47,
-    0x1.2f67f0cd481f9p+47, 0x1.3fcdb8f71ea6cp+47, 0x1.50338120f52dfp+47, 0x1.6099494acbb52p+47,
-    0x1.70ff1174a23c5p+47, 0x1.8164d99e78c38p+47, 0x1.91caa1c84f4abp+47, 0x1.a23069f225d1ep+47,
-    0x1.b296321bfc591p+47, 0x1.c2fbfa45d2e04p+47, 0x1.d361c26fa9677p+47, 0x1.e3c78a997feeap+47,
-    0x1.f42d52c35675dp+47, 0x1.02498d76967e8p+48, 0x1.12af55a06d05bp+48, 0x1.23151dca438cep+48,
-    0x1.337ae5f41a141p+48, 0x1.43e0ae1df09b4p+48, 0x1.54467647c7227p+48, 0x1.64ac3e719da9ap+48,
-    0x1.7512069b7430dp+48, 0x1.7512069b7430dp+49, 0x1.13b412ea2182dp+50, 0x1.7512069b7430dp+50,
-};
-
 }  // namespace
 
 void tst_SineBlock::initTestCase()
@@ -162,24 +130,35 @@ void tst_SineBlock::CorrectlyRoundedWithinOneUlp()
 
     for (double y : SinesEverywhere(x))
         QVERIFY2(UlpDistance(y, correctlyRounded) <= 1, HexText(y).constData());
-    // The random arguments below are checked against this reference, so it must hold here.
-    QCOMPARE(Bits(ReferenceSine(x)), Bits(correctlyRounded));
+    QVERIFY2(UlpDistance(sine_block_detail::NearMultipleOfPiSine(x), correctlyRounded) <= 1,
+             HexText(sine_block_detail::NearMultipleOfPiSine(x)).constData());
+    // The random arguments below are checked against this reference, so where it claims to be
+    // the correctly rounded sine it must be so here.
+    if constexpr (ReferenceSineIsWider)
+        QCOMPARE(Bits(ReferenceSine(x)), Bits(correctlyRounded));
 }
 
+// The hard cases near multiples of π through every kernel, and the exact sine the kernels
+// fall back on there, each against the correctly rounded value.
 void tst_SineBlock::SearchedHardArguments()
 {
     quint64 worst = 0;
     quint64 worstStd = 0;
-    for (double x : SearchedArguments) {
-        const double reference = ReferenceSine(x);
-        for (double y : SinesEverywhere(x)) {
-            QVERIFY2(UlpDistance(y, reference) <= 1, (HexText(x) + " gives " + HexText(y)).constData());
-            worst = std::max(worst, UlpDistance(y, reference));
+    std::size_t exact = 0;
+    for (const SineCase &hard : SineHardCases) {
+        for (double y : SinesEverywhere(hard.X)) {
+            QVERIFY2(UlpDistance(y, hard.Sine) <= 1, (HexText(hard.X) + " gives " + HexText(y)).constData());
+            worst = std::max(worst, UlpDistance(y, hard.Sine));
         }
-        worstStd = std::max(worstStd, UlpDistance(std::sin(x), reference));
+        const double nearMultiple = sine_block_detail::NearMultipleOfPiSine(hard.X);
+        QVERIFY2(UlpDistance(nearMultiple, hard.Sine) <= 1,
+                 (HexText(hard.X) + " gives " + HexText(nearMultiple) + " near a multiple of pi").constData());
+        exact += Bits(nearMultiple) == Bits(hard.Sine);
+        worstStd = std::max(worstStd, UlpDistance(std::sin(hard.X), hard.Sine));
     }
-    qInfo("%zu arguments: at most %llu ulp from the reference; std::sin at most %llu",
-          std::size(SearchedArguments), worst, worstStd);
+    qInfo("%zu arguments: at most %llu ulp from the correctly rounded sine, %zu of them exact near "
+          "a multiple of pi; std::sin at most %llu",
+          std::size(SineHardCases), worst, exact, worstStd);
 }
 
 void tst_SineBlock::RuleResults_data()
@@ -281,7 +260,9 @@ void tst_SineBlock::TouchesOnlyCount()
 {
     QFETCH(int, count);
 
-    const double untouched = std::bit_cast<double>(0x7ff4'0000'0000'1234ull);
+    // a value no sine has; finite, so that it keeps its bits through any register (a
+    // signalling NaN comes out of the x87 unit quiet)
+    const double untouched = 0x1.23456789abcdep+1000;
     for (const Kernel &kernel : Kernels()) {
         std::array<double, 12> xs;
         for (std::size_t i = 0; i < xs.size(); ++i)

@@ -1,4 +1,5 @@
 #include "program_locale.h"
+#include "double_rounding.h"
 #include "errors.h"
 #include "number_separators.h"
 #include "sine_reference.h"
@@ -29,6 +30,8 @@ private slots:
     void RefusedWalk();
     void PlannedCountIsExact_data();
     void PlannedCountIsExact();
+    void SumsRoundedOnce_data();
+    void SumsRoundedOnce();
     void WalkWithinLimitIsAllowed_data();
     void WalkWithinLimitIsAllowed();
     void BlocksJoinToTheWalk();
@@ -52,15 +55,16 @@ std::vector<Point> Sample(double xmin, double xmax, double step)
     return points;
 }
 
-// The walk the sampler must reproduce, stepped here by plain addition and cut off well
-// beyond any row's count.
+// The walk the sampler must reproduce, stepped here by plain addition, each sum a double
+// (also in the x87's wider registers), and cut off well beyond any row's count.
 std::vector<double> ExpectedXs(double xmin, double xmax, double step)
 {
+    const TDoublePrecision precision;
     std::vector<double> xs;
-    double x = xmin;
+    double x = AsDouble(xmin);
     do {
         xs.push_back(x);
-        x += step;
+        x = AsDouble(x + AsDouble(step));
     } while (std::isfinite(x) && x <= xmax && xs.size() < 10'000'000);
     return xs;
 }
@@ -68,11 +72,12 @@ std::vector<double> ExpectedXs(double xmin, double xmax, double step)
 // The same walk, only counted, for walks too long to keep.
 std::int64_t WalkedCount(double xmin, double xmax, double step)
 {
+    const TDoublePrecision precision;
     std::int64_t count = 0;
-    double x = xmin;
+    double x = AsDouble(xmin);
     do {
         ++count;
-        x += step;
+        x = AsDouble(x + AsDouble(step));
     } while (std::isfinite(x) && x <= xmax);
     return count;
 }
@@ -319,6 +324,42 @@ void tst_SineSampler::PlannedCountIsExact()
     std::int64_t delivered = 0;
     SampleSine(xmin, xmax, step, [&](double, double) { ++delivered; });
     QCOMPARE(delivered, walked);
+}
+
+void tst_SineSampler::SumsRoundedOnce_data()
+{
+    QTest::addColumn<double>("xmin");
+    QTest::addColumn<double>("xmax");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("last");
+
+    // Walks counted outside the program with exact fractions, each sum rounded once to 53 bits.
+    // Half a spacing and 2^-80: rounded once, every sum moves x a spacing; rounded to 64 bits
+    // first, as the x87 would, the 2^-80 is lost, the tie goes to even and the walk stalls.
+    QTest::newRow("tie broken past 64 bits") << 1.0 << 0x1.0000000000004p+0 << 0x1.0000008p-53 << 5
+                                             << 0x1.0000000000004p+0;
+    QTest::newRow("-10 … 10 by 0.01") << -10.0 << 10.0 << 0x1.47ae147ae147bp-7 << 2001 << 0x1.3ffffffffff42p+3;
+    QTest::newRow("1000 … 1001 by 0.001") << 1000.0 << 1001.0 << 0x1.0624dd2f1a9fcp-10 << 1001
+                                          << 0x1.f47ffffffff30p+9;
+}
+
+// The plan counts, and the walk delivers, the points of a walk whose every sum is rounded once
+// to a double, as on x86-64.
+void tst_SineSampler::SumsRoundedOnce()
+{
+    QFETCH(double, xmin);
+    QFETCH(double, xmax);
+    QFETCH(double, step);
+    QFETCH(int, count);
+    QFETCH(double, last);
+
+    QCOMPARE(PlanSineWalk(xmin, xmax, step).Count, std::int64_t(count));
+    const std::vector<Point> points = Sample(xmin, xmax, step);
+    QCOMPARE(int(points.size()), count);
+    QCOMPARE(Bits(points.back().X), Bits(last));
+    for (std::size_t i = 1; i < points.size(); ++i)
+        QVERIFY(points[i].X > points[i - 1].X);
 }
 
 void tst_SineSampler::WalkWithinLimitIsAllowed_data()

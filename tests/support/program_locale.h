@@ -4,11 +4,14 @@
 #include "number_separators.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTest>
 #include <QtGlobal>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <locale.h>
 #include <optional>
 
@@ -24,19 +27,48 @@ inline QByteArray EnvironmentNumericLocale()
     return "C";
 }
 
+// Whether the C library loads the locale whole, as the program's start-up asks for it: through
+// LOCPATH when it is set, as ctest sets it to the locales the suite compiles (test_locales.sh),
+// else from the machine's own. The shell tests ask the same (test_locale.sh).
+inline bool LocaleLoads(const QByteArray &name)
+{
+    locale_t loaded = newlocale(LC_ALL_MASK, name.constData(), locale_t(0));
+    if (!loaded)
+        return false;
+    freelocale(loaded);
+    return true;
+}
+
+// Why the suite could not compile its locales (no localedef, no locale sources), as its set-up
+// left it in LOCPATH/unavailable; empty when it could.
+inline QString TestLocalesUnavailable()
+{
+    const QString folder = qEnvironmentVariable("LOCPATH");
+    if (folder.isEmpty() || folder.contains(u':'))
+        return {};
+    QFile reason(folder + QStringLiteral("/unavailable"));
+    if (!reason.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(reason.readAll()).trimmed();
+}
+
 // What the program does at start-up once the application object exists: the separators are
-// read from the system. A locale the environment names but the machine has not generated
-// would leave the C library in "C" and hide every fault of its kind, so that is an error
-// here, never a skip; the returned text says how to generate it (empty when all is well).
+// read from the system. A locale the environment names that does not load would leave the C
+// library in "C" and hide every fault of its kind, so that is an error here; it skips only
+// where the suite could not compile its locales, as the set-up says. The returned text says
+// what is wrong (empty when all is well).
 inline QString StartLikeTheProgram()
 {
     const QByteArray name = EnvironmentNumericLocale();
-    if (locale_t generated = newlocale(LC_NUMERIC_MASK, name.constData(), locale_t(0))) {
-        freelocale(generated);
-    } else {
+    if (!LocaleLoads(name)) {
         const QString locale = QString::fromLatin1(name);
-        return QStringLiteral("locale %1 is not generated: run `sudo sed -i 's/^# *%1/%1/' /etc/locale.gen "
-                              "&& sudo locale-gen` (scripts/setup.sh does)")
+        const QString folder = qEnvironmentVariable("LOCPATH");
+        if (!folder.isEmpty())
+            return QStringLiteral("locale %1 does not load from LOCPATH=%2, where the test test_locales "
+                                  "compiles it: run the tests through ctest")
+                .arg(locale, folder);
+        return QStringLiteral("locale %1 is not generated: run the tests through ctest, which compiles it, "
+                              "or generate it (`sudo sed -i 's/^# *%1/%1/' /etc/locale.gen && sudo locale-gen`)")
             .arg(locale);
     }
     RefreshSeparatorsFromSystem();
@@ -61,10 +93,20 @@ inline std::optional<NumberSeparators> ExpectedSeparatorsOf(const QByteArray &lo
     return std::nullopt;
 }
 
-// For a test's initTestCase: fails it, and so the whole test, when the locale is missing.
+// For a test's initTestCase: fails it, and so the whole test, when the locale is missing; ends
+// the test with 77, which ctest counts as skipped, when the suite could not compile it.
 inline void RequireProgramStart()
 {
     const QString problem = StartLikeTheProgram();
-    if (!problem.isEmpty())
-        QFAIL(qPrintable(problem));
+    if (problem.isEmpty())
+        return;
+    const QString unavailable = TestLocalesUnavailable();
+    if (!unavailable.isEmpty()) {
+        std::fprintf(stderr, "SKIP: locale %s: %s\n", EnvironmentNumericLocale().constData(),
+                     unavailable.toUtf8().constData());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(77);
+    }
+    QFAIL(qPrintable(problem));
 }

@@ -1,6 +1,7 @@
 // The axis label rule: the 1-2-5 steps, the bounded walk down from Maximum, the label text.
 #include "axis_labels.h"
 
+#include "double_rounding.h"
 #include "number_separators.h"
 
 #include <algorithm>
@@ -42,19 +43,22 @@ const std::vector<double> &Steps125()
     return steps;
 }
 
-// (maximum − minimum) ÷ step in doubles, as everywhere else; only where that leaves the
-// double range (a range of −1e308 … 1e308, a step of 1e-308) is it taken in long double,
-// which holds such quotients.
-long double RangeOverStep(double minimum, double maximum, double step)
+// (maximum − minimum) ÷ step in doubles, as everywhere else. Where the range itself leaves the
+// double range (−1e308 … 1e308) it is taken in halves, which hold it: halving a value that
+// large is exact, and the ends' halves differ by less than the largest double. The quotient
+// may then pass the largest double, which only a step below 1 gives, and no rule looks at it
+// but to see that it is larger than any count of labels. Called under TDoublePrecision.
+double RangeOverStep(double minimum, double maximum, double step)
 {
-    const double range = maximum - minimum;
-    const double ratio = range / step;
-    if (std::isfinite(ratio) || std::isnan(ratio))
+    const double range = AsDouble(maximum - minimum);
+    const double ratio = AsDouble(range / step);
+    if (std::isfinite(range) || std::isnan(ratio))
         return ratio;
-    return (static_cast<long double>(maximum) - minimum) / step;
+    const double halfRange = AsDouble(maximum * 0.5 - minimum * 0.5);
+    return AsDouble(2 * AsDouble(halfRange / step));
 }
 
-long double RoundTiesToEven(long double value) { return std::nearbyint(value); }
+double RoundTiesToEven(double value) { return std::nearbyint(value); }
 
 }   // namespace
 
@@ -71,28 +75,34 @@ double Next125Step(double step)
 
 double AxisLabelGap(double labelSizePx)
 {
+    const TDoublePrecision precision;
+    labelSizePx = AsDouble(labelSizePx);
     // S × 10 ÷ 100 to the nearest whole number, a half going down
     if (labelSizePx == std::floor(labelSizePx) && std::abs(labelSizePx) < 1e15)
-        return std::floor((labelSizePx + 4) / 10);
-    return std::ceil(labelSizePx * 10 / 100 - 0.5);
+        return std::floor(AsDouble(AsDouble(labelSizePx + 4) / 10));
+    return std::ceil(AsDouble(AsDouble(AsDouble(labelSizePx * 10) / 100) - 0.5));
 }
 
 double AxisLabelStep(double minimum, double maximum, double increment, double labelSizePx, double axisLengthPx)
 {
-    long double fitting = 1;
+    const TDoublePrecision precision;
+    minimum = AsDouble(minimum);
+    maximum = AsDouble(maximum);
+    labelSizePx = AsDouble(labelSizePx);
+    double fitting = 1;
     if (labelSizePx > 0) {
-        const double size = labelSizePx + AxisLabelGap(labelSizePx);
-        fitting = RoundTiesToEven(static_cast<long double>(axisLengthPx) / size);
+        const double size = AsDouble(labelSizePx + AxisLabelGap(labelSizePx));
+        fitting = RoundTiesToEven(AsDouble(AsDouble(axisLengthPx) / size));
     }
     if (!(fitting >= 1))
         return MinLabelStep;
 
     // a range of −1e308 … 1e308 overflows to infinity, which is at least 1 all the same
-    const double range = maximum - minimum;
+    const double range = AsDouble(maximum - minimum);
     double step = increment > 0 ? increment : (std::abs(range) >= 1 ? 1.0 : MinLabelStep);
     for (int widening = 0; widening < MaxStepWidenings; ++widening) {
-        const long double ratio = RangeOverStep(minimum, maximum, step);
-        if (!(RoundTiesToEven(ratio) > fitting || std::abs(ratio) >= 2147483647.0L))
+        const double ratio = RangeOverStep(minimum, maximum, step);
+        if (!(RoundTiesToEven(ratio) > fitting || std::abs(ratio) >= 2147483647.0))
             break;
         const double wider = Next125Step(step);
         if (std::isinf(wider))
@@ -108,12 +118,16 @@ std::vector<double> AxisLabelValues(double minimum, double maximum, double step)
         return {minimum};
     if (!std::isfinite(minimum) || !std::isfinite(maximum) || !std::isfinite(step) || !(step > 0))
         return {};
+    const TDoublePrecision precision;
+    minimum = AsDouble(minimum);
+    maximum = AsDouble(maximum);
+    step = AsDouble(step);
     if (!(std::abs(RangeOverStep(minimum, maximum, step)) < MaxLabelSteps))
         return {};
 
-    double label = step * std::trunc(maximum / step);
+    double label = AsDouble(step * std::trunc(AsDouble(maximum / step)));
     for (int lowering = 0; label > maximum; ++lowering) {
-        const double lower = label - step;
+        const double lower = AsDouble(label - step);
         // a step below the resolution of the ends: the nearest label we can name is Maximum
         if (lower == label || lowering >= MaxLabelsPerAxis) {
             label = maximum;
@@ -124,13 +138,14 @@ std::vector<double> AxisLabelValues(double minimum, double maximum, double step)
     if (!std::isfinite(label))
         return {};
 
-    // long double: near -DBL_MAX the bound itself would round to -inf and let the walk run
-    // on to an infinite label
-    const long double lowest = minimum - LabelEndTolerance * (1 + std::abs(static_cast<long double>(minimum)));
+    // Near -DBL_MAX the bound rounds to -inf; every finite label lies above it all the same,
+    // and -DBL_MAX keeps the walk from running on to an infinite one.
+    const double tolerance = AsDouble(LabelEndTolerance * AsDouble(1 + std::abs(minimum)));
+    const double lowest = std::max(AsDouble(minimum - tolerance), -std::numeric_limits<double>::max());
     std::vector<double> labels;
     while (label >= lowest && int(labels.size()) < MaxLabelsPerAxis) {
         labels.push_back(label);
-        const double next = label - step;
+        const double next = AsDouble(label - step);
         if (next == label)
             break;   // the walk stalls; one more label would repeat this one
         label = next;

@@ -1,5 +1,5 @@
-// The chart's accessible interface: its name, its description, and the announcement of a
-// changed description.
+// The chart's accessible interface: its name, its description, the event of a changed
+// description, and the announcement of each action's outcome.
 #include "chart_accessibility.h"
 
 #include "axis_labels.h"
@@ -8,8 +8,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +47,33 @@ QString AxisSentence(const QString &axisName, const TShownAxis &axis, NumberSepa
     // a semicolon, as a comma may be the decimal separator
     return u"Ось %1: от %2 до %3; %4."_s.arg(axisName, LabelText(axis.Range.Minimum, separators),
                                                LabelText(axis.Range.Maximum, separators), labels);
+}
+
+// Whether the label's three decimals move the value by more than a hundredth of the span.
+bool BlurredByLabel(double value, double span)
+{
+    // from 2^52 up a double has no fraction to round (and a thousand times it may overflow)
+    if (!(std::abs(value) < 0x1p52))
+        return false;
+    return std::abs(std::round(value * 1000) / 1000 - value) > span / 100;
+}
+
+// "от -6,283 до 6,283": the ends as the labels show them, or both in full, as the fields
+// write numbers, where three decimals would blur a narrow span ("от 0 до 0").
+QString SpanText(const TRange &range, NumberSeparators separators)
+{
+    const double span = range.Maximum - range.Minimum;
+    if (std::isfinite(span) && (BlurredByLabel(range.Minimum, span) || BlurredByLabel(range.Maximum, span)))
+        return u"от %1 до %2"_s.arg(FormatNumber(range.Minimum, separators.Decimal),
+                                    FormatNumber(range.Maximum, separators.Decimal));
+    return u"от %1 до %2"_s.arg(LabelText(range.Minimum, separators), LabelText(range.Maximum, separators));
+}
+
+// "X от -6,283 до 6,283; Y от -1,5 до 1,5." A semicolon between the axes, as a comma may be
+// the decimal separator.
+QString RangesSentence(const ChartDescriptionFacts &facts, NumberSeparators separators)
+{
+    return u"X %1; Y %2."_s.arg(SpanText(facts.Bottom.Range, separators), SpanText(facts.Left.Range, separators));
 }
 
 QString CurrentDescription(const TChart &chart)
@@ -99,10 +131,73 @@ private:
     bool announcementQueued_ = false;
 };
 
+// Where Qt has no announcement event, Orca and the tools of its time speak a notification
+// when it is shown, whichever control has the focus; this one is an empty child of the chart,
+// of no size, so nothing is seen of it and it takes neither the focus nor the mouse.
+constexpr QLatin1StringView NotificationName("ChartNotification");
+constexpr QLatin1StringView AnnouncerName("ChartAnnouncer");
+
+// One per chart, made at its first announcement: the outcome waiting for the event loop.
+class TChartAnnouncer : public QObject {
+public:
+    explicit TChartAnnouncer(TChart &chart) : QObject(&chart), chart_(chart) { setObjectName(AnnouncerName); }
+
+    static TChartAnnouncer &Of(TChart &chart)
+    {
+        for (QObject *child : chart.children()) {
+            if (auto *announcer = dynamic_cast<TChartAnnouncer *>(child))
+                return *announcer;
+        }
+        return *new TChartAnnouncer(chart);
+    }
+
+    void Queue(ChartOutcome outcome)
+    {
+        const bool queued = pending_.has_value();
+        pending_ = outcome;
+        if (!queued)
+            QMetaObject::invokeMethod(this, [this] { Announce(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void Announce()
+    {
+        const ChartOutcome outcome = *std::exchange(pending_, std::nullopt);
+        if (!QAccessible::isActive())
+            return;
+        const QString text = ChartAnnouncement(outcome, DescribedFacts(chart_), CurrentSeparators());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessibleAnnouncementEvent event(&chart_, text);
+        event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+        QAccessible::updateAccessibility(&event);
+#else
+        if (!notification_) {
+            notification_ = new QWidget(&chart_);
+            notification_->setObjectName(NotificationName);
+            notification_->setGeometry(0, 0, 0, 0);
+            notification_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            notification_->setFocusPolicy(Qt::NoFocus);
+        }
+        // shown again for each announcement: the showing is what a screen reader speaks
+        notification_->hide();
+        notification_->setAccessibleName(text);
+        notification_->show();
+#endif
+    }
+
+    TChart &chart_;
+    std::optional<ChartOutcome> pending_;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QWidget *notification_ = nullptr;   // a child of the chart, which deletes it
+#endif
+};
+
 QAccessibleInterface *ChartAccessibleFactory(const QString &, QObject *object)
 {
     if (auto *chart = qobject_cast<TChart *>(object))
         return new TChartAccessible(chart);
+    if (object->isWidgetType() && object->objectName() == NotificationName && qobject_cast<TChart *>(object->parent()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     return nullptr;
 }
 
@@ -128,9 +223,40 @@ ChartDescriptionFacts DescribedFacts(const TChart &chart)
 {
     const TChart::AxesView axes = chart.ShownAxes();
     qint64 points = 0;
-    for (const TLineSeries *series : chart.Series())
+    TRange pointsX{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const TLineSeries *series : chart.Series()) {
         points += series->Count();
-    return {chart.Title(), axes.Bottom, axes.Left, points, chart.HasSavedView()};
+        if (series->Count() == 0)
+            continue;
+        const TRange extent = series->XExtent();
+        pointsX = {std::min(pointsX.Minimum, extent.Minimum), std::max(pointsX.Maximum, extent.Maximum)};
+    }
+    if (points == 0)
+        pointsX = {};
+    return {chart.Title(), axes.Bottom, axes.Left, points, chart.HasSavedView(), pointsX};
+}
+
+QString ChartAnnouncement(ChartOutcome outcome, const ChartDescriptionFacts &facts, NumberSeparators separators)
+{
+    switch (outcome) {
+    case ChartOutcome::Built:
+        if (facts.PointCount == 0)
+            return u"График построен: точек нет."_s;
+        return u"График построен: точек %1; x %2."_s.arg(LabelText(double(facts.PointCount), separators),
+                                                          SpanText(facts.PointsX, separators));
+    case ChartOutcome::AxesMarked: return u"Оси размечены: "_s + RangesSentence(facts, separators);
+    case ChartOutcome::Zoomed: return u"Увеличено: "_s + RangesSentence(facts, separators);
+    case ChartOutcome::Scrolled: return u"Сдвинуто: "_s + RangesSentence(facts, separators);
+    case ChartOutcome::Undone: return u"Увеличение отменено: "_s + RangesSentence(facts, separators);
+    case ChartOutcome::NothingToUndo: return u"Нечего отменять."_s;
+    }
+    return {};
+}
+
+void AnnounceChartOutcome(TChart &chart, ChartOutcome outcome)
+{
+    if (QAccessible::isActive())
+        TChartAnnouncer::Of(chart).Queue(outcome);
 }
 
 void InstallChartAccessibility()

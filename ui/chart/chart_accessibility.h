@@ -1,7 +1,9 @@
 #pragma once
-// What a screen reader hears of the chart: a name, and a description of what it shows.
+// What a screen reader hears of the chart: a name, a description of what it shows, and an
+// announcement of the outcome of each action on it.
 
 #include "chart_axis.h"
+#include "chart_outcome.h"
 #include "number_separators.h"
 
 #include <QString>
@@ -15,6 +17,7 @@ struct ChartDescriptionFacts {
     TShownAxis Left;
     qint64 PointCount = 0;
     bool CanUndo = false;      // a zoom or scroll has saved a view to go back to
+    TRange PointsX{};          // the x extent of the points (meaningful only with points)
 };
 
 QString ChartAccessibleName(const QString &title);
@@ -24,6 +27,15 @@ QString ChartDescription(const ChartDescriptionFacts &facts, NumberSeparators se
 
 // The facts of the chart as it stands, at its current size.
 ChartDescriptionFacts DescribedFacts(const TChart &chart);
+
+// The short sentence spoken after the action: what the chart now shows, with numbers written
+// as the axis labels write them.
+QString ChartAnnouncement(ChartOutcome outcome, const ChartDescriptionFacts &facts, NumberSeparators separators);
+
+// Queues one polite announcement of the outcome, made once control is back in the event loop
+// and the chart has taken in every change of the action; a later action before then replaces
+// it. Nothing is queued while no assistive tool listens.
+void AnnounceChartOutcome(TChart &chart, ChartOutcome outcome);
 
 // Gives every chart its accessible interface (name, description, chart role), which tells
 // assistive tools when the description changes. Called once from the program's entry point,

@@ -36,12 +36,14 @@ ChartMouseStep MouseMoved(const ChartMouseState &state, const QPointF &point)
         if (!state.Plot.contains(point)) {
             step.State = {};
             step.Repaint = true;
+            step.ScrollEnded = state.Scrolled;
             break;
         }
         step.Do = ChartMouseStep::Action::Scroll;
         step.From = state.Last;
         step.To = point;
         step.State.Last = step.State.Current = point;
+        step.State.Scrolled = state.Scrolled || point != state.Last;
         break;
     }
     return step;
@@ -75,6 +77,7 @@ ChartMouseStep MouseReleased(const ChartMouseState &state, Qt::MouseButton butto
     case ChartMouseState::Kind::Panning:
         step.State = {};
         step.Repaint = true;   // the layout may take its own plotting rectangle again
+        step.ScrollEnded = state.Scrolled;
         break;
     }
     return step;

@@ -17,6 +17,7 @@ struct ChartMouseState {
     QPointF Current;   // where the pointer is now
     QRectF Plot;       // the plotting rectangle when the drag started; a scroll keeps it, so
                        // labels changing width cannot shift the picture under the pointer
+    bool Scrolled = false;   // a scroll has moved the axes during this drag
 };
 
 // What an event leaves to the chart: the next state, whether what is shown changes (the rubber
@@ -27,6 +28,7 @@ struct ChartMouseStep {
     bool Repaint = false;
     Action Do = Action::None;
     QPointF From{}, To{};
+    bool ScrollEnded = false;   // a scroll that moved the axes ends with this event
 };
 
 // Whether a press of this button could start a drag now; the chart then tells whether the

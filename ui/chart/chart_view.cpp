@@ -37,10 +37,16 @@ QFont ChartFont(int pixelSize)
     return font;
 }
 
-// One device pixel wide at any pixel ratio.
+// One device pixel wide at any pixel ratio. Qt fades a line thinner than a pixel, and 1 / 1.5
+// times 1.5 is 1 only once rounded to a double: an x87 unit keeps it a hair below. Where the
+// exact product falls short the width is taken an ulp wider, whose product rounds to 1 all
+// the same.
 QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt::SolidLine)
 {
-    QPen pen(colour, 1 / ratio, style, Qt::FlatCap, Qt::MiterJoin);
+    double width = 1 / ratio;
+    if (std::fma(width, ratio, -1.0) < 0)
+        width = std::nextafter(width, 2.0);
+    QPen pen(colour, width, style, Qt::FlatCap, Qt::MiterJoin);
     pen.setCosmetic(false);
     return pen;
 }
@@ -262,12 +268,16 @@ void TChart::Follow(const ChartMouseStep &step)
     mouse_ = step.State;
     if (step.Repaint)
         update();
+    // a scroll is told of once, when it ends, not at each step
+    if (step.ScrollEnded)
+        emit Dragged(ChartOutcome::Scrolled);
     switch (step.Do) {
     case ChartMouseStep::Action::None:
         return;
     case ChartMouseStep::Action::Zoom:
         SaveViewIfUnsaved();
         AssignDraggedRanges(CurrentLayout(), step.From, step.To, ZoomedRange);
+        emit Dragged(ChartOutcome::Zoomed);
         return;
     case ChartMouseStep::Action::Scroll:
         if (step.From == step.To)
@@ -275,9 +285,12 @@ void TChart::Follow(const ChartMouseStep &step)
         SaveViewIfUnsaved();
         AssignDraggedRanges(CurrentLayout(), step.From, step.To, ScrolledRange);
         return;
-    case ChartMouseStep::Action::Undo:
+    case ChartMouseStep::Action::Undo: {
+        const ChartOutcome outcome = saved_ ? ChartOutcome::Undone : ChartOutcome::NothingToUndo;
         UndoZoom();
+        emit Dragged(outcome);
         return;
+    }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "chart_axis.h"
 #include "chart_layout.h"
 #include "chart_mouse.h"
+#include "chart_outcome.h"
 #include "line_series.h"
 
 #include <QFont>
@@ -88,6 +89,9 @@ signals:
     // series (however many of its changes come before the event loop's next turn). A repaint
     // follows.
     void Changed();
+    // A drag has done what it does: a zoom, a scroll (once, when it ends), an undo, or an undo
+    // with nothing to go back to. Told after the axes have changed.
+    void Dragged(ChartOutcome outcome);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
