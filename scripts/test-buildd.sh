@@ -44,21 +44,8 @@ buildDepends=$(git show HEAD:README.md | sed -n 's/^ *Build-Depends: *//p')
 version=$(git show HEAD:CMakeLists.txt | sed -n 's/^project(sinplot VERSION \([0-9.]*\).*/\1/p')
 [ -n "$version" ] || { echo "FAIL: found no version in CMakeLists.txt's project()" >&2; exit 1; }
 
-# The Debian archive this machine's apt reads (deb822 sources first, then the one-line format),
-# not its security archive or another vendor's.
-Mirror() {
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i ~ /\/debian\/?$/) print $i }' "$file"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] || continue
-        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i ~ /\/debian\/?$/) print $i; break } }' "$file"
-    done
-}
-mirrors=$(Mirror)
-mirror=$(awk 'NR == 1' <<<"$mirrors")
+. scripts/debian_mirror.sh
+mirror=$(DebianMirror)
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
 # One build at a time per chroot.

@@ -42,20 +42,8 @@ cache=${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots}
 root=$cache/$release-$arch
 mkdir -p "$cache"
 
-# The mirror this machine's apt uses (deb822 sources first, then the one-line format),
-# leaving out the security archive, which has no full suites.
-Mirror() {
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i !~ /security/) { print $i; exit } }' "$file"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] || continue
-        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i !~ /security/) print $i; break } }' "$file"
-    done
-}
-mirror=$(Mirror | awk 'NR == 1')
+. scripts/debian_mirror.sh
+mirror=$(DebianMirror)
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
 HostInstall() {
