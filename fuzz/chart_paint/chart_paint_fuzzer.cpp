@@ -339,11 +339,20 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *application = nullptr;
     application = new QApplication(*argc, *argv);
-    // The mouse events' device is the application's child and leaves Qt's list of devices when
-    // it goes; that list is made with the device, and must still be there when the application
-    // is deleted at exit, after the statics made later. So the device comes first, and the
-    // deletion is registered after it.
+    // The application outlives the runs and is deleted at exit, where whatever static Qt made
+    // after the deletion was registered has already gone. Two of them must still be there: the
+    // list of input devices, which the mouse events' device (the application's child) leaves
+    // when it goes, and the per-thread font data, whose faces and glyph caches the application
+    // frees on its way out (without it they are lost, and LeakSanitizer reports them). So the
+    // device is made and one chart laid out and painted first, and the deletion registered
+    // after them.
     QPointingDevice::primaryPointingDevice();
+    {
+        TChart chart;
+        chart.resize(320, 240);
+        QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+        chart.render(&image);
+    }
     std::atexit([] { delete application; });
     return 0;
 }
