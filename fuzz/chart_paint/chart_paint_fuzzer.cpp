@@ -198,6 +198,9 @@ public:
     MouseDriver(TChart &chart, double ratio, std::uint8_t flags, const std::array<double, 6> &axes)
         : chart_(chart), ratio_(ratio), flags_(flags), axes_(axes)
     {
+        // shown, as a control the mouse reaches is, so that a new size reaches it at once
+        chart_.setAttribute(Qt::WA_DontShowOnScreen);
+        chart_.show();
     }
 
     void Run(Input &input)
