@@ -146,7 +146,7 @@ QList<double> Values(const QList<TChart::AxisLabel> &labels)
 
 enum class ChartChange {
     BottomMinimum, LeftMaximum, BottomIncrement, LeftIncrement, LeftAutomatic, PointsAdded,
-    Zoom, Scroll, Undo, Resize, DecimalComma, NoGrouping,
+    Zoom, Scroll, Undo, Resize, ResizeDuringScroll, DecimalComma, NoGrouping,
 };
 }
 Q_DECLARE_METATYPE(ChartChange)
@@ -803,6 +803,7 @@ void tst_ChartView::layoutFollowsEveryChange_data()
 
     // from outside the chart: the window's size and the user's regional settings
     QTest::newRow("resized")                         << ChartChange::Resize;
+    QTest::newRow("resized during a scroll")         << ChartChange::ResizeDuringScroll;
     QTest::newRow("decimal separator now a comma")   << ChartChange::DecimalComma;
     QTest::newRow("thousands no longer grouped")     << ChartChange::NoGrouping;
 }
@@ -850,6 +851,13 @@ void tst_ChartView::layoutFollowsEveryChange()
     case ChartChange::Scroll: Drag(*chart, Qt::RightButton, centre, centre + QPoint(-70, 45)); break;
     case ChartChange::Undo: Drag(*chart, Qt::LeftButton, centre + QPoint(30, 30), centre - QPoint(30, 30)); break;
     case ChartChange::Resize: chart->resize(520, 180); break;
+    case ChartChange::ResizeDuringScroll:
+        // the scroll goes on in the new size's rectangle, and so is still under way below
+        QTest::mousePress(chart.get(), Qt::RightButton, {}, centre);
+        QTest::mouseMove(chart.get(), centre + QPoint(-20, 10));
+        chart->resize(520, 180);
+        QVERIFY(chart->MouseState().State == ChartMouseState::Kind::Panning);
+        break;
     case ChartChange::DecimalComma: SetCurrentSeparators({u',', u'\u00a0'}); break;
     case ChartChange::NoGrouping: SetCurrentSeparators({u'.', QChar()}); break;
     }

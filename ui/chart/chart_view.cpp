@@ -143,6 +143,17 @@ void TChart::ScheduleRepaint()
 void TChart::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // A scroll keeps its rectangle so that labels changing width cannot shift the picture; a
+    // new size shifts it anyway, and the rectangle of the old one would stand partly outside
+    // the control with the vertical labels, laid out for the new size, beside it. The scroll
+    // goes on in the new size's rectangle.
+    if (mouse_.State == ChartMouseState::Kind::Panning) {
+        const ChartMouseState scroll = mouse_;
+        mouse_ = {};
+        const QRectF plot = CurrentLayout().Plot;
+        mouse_ = scroll;
+        mouse_.Plot = plot;
+    }
     // the labels chosen depend on the size; Qt repaints a resized widget itself
     emit Changed();
 }
