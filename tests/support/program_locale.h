@@ -29,14 +29,16 @@ inline QByteArray EnvironmentNumericLocale()
 
 // Whether the C library loads the locale whole, as the program's start-up asks for it: through
 // LOCPATH when it is set, as ctest sets it to the locales the suite compiles (test_locales.sh),
-// else from the machine's own. The shell tests ask the same (test_locale.sh).
+// else from the machine's own. The shell tests ask the same (test_locale.sh). It is asked of
+// setlocale, as the program's start-up loads it, and the locale put back after: glibc's
+// newlocale keeps the list it makes of LOCPATH's folders, which the sanitized build's leak
+// check reports.
 inline bool LocaleLoads(const QByteArray &name)
 {
-    locale_t loaded = newlocale(LC_ALL_MASK, name.constData(), locale_t(0));
-    if (!loaded)
-        return false;
-    freelocale(loaded);
-    return true;
+    const QByteArray current = setlocale(LC_ALL, nullptr);
+    const bool loads = setlocale(LC_ALL, name.constData()) != nullptr;
+    setlocale(LC_ALL, current.constData());
+    return loads;
 }
 
 // Why the suite could not compile its locales (no localedef, no locale sources), as its set-up
