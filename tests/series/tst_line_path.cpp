@@ -156,6 +156,10 @@ void tst_LinePath::drawingRules_data()
     QTest::newRow("entry between heights 2e308 apart") << Points{{-1e308, -1e308}, {1e308, 1e308}} << QPointF(0, 1e308)
         << 1.0 << Polylines{{{40.5, 260.5}, {40.5, -4}}};
 
+    // a span of one subnormal spacing: its reciprocal is past the largest double
+    QTest::newRow("x 0 … 5e-324") << Points{{0, 0}, {5e-324, 12}} << QPointF(0, 5e-324) << 1.0
+        << Polylines{{{40.5, 260.5}, {340.5, 20.5}}};
+
     // every x maps to the middle; the entry still starts at the axis's left end
     QTest::newRow("Minimum equals Maximum") << tent << QPointF(5, 5) << 1.0
         << Polylines{{{40.5, 160.5}, {190.5, 60.5}}};
