@@ -5,11 +5,10 @@
 
 #include <cmath>
 
-// Where a difference from x may overflow: at 2^970, half the spacing of the doubles at the top,
-// and beyond, a difference from x of another double can exceed the largest double. Every
-// operand multiplied by 0.5 then gives the same rounded results without the overflow: halving
-// is exact for normal numbers, and a subnormal operand's lost bit lies far below the spacing
-// of such a difference.
+// A difference from x can exceed the largest double only where x is at least 2^970 in
+// magnitude, half the spacing of the doubles at the top. There every operand is multiplied by
+// 0.5, which gives the same rounded results without the overflow: halving is exact for normal
+// numbers, and a subnormal operand's lost bit lies far below the spacing of such a difference.
 constexpr double HalvingThreshold = 0x1p970;
 
 // 0.5 where differences from x may overflow, else 1.
