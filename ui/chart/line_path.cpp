@@ -63,6 +63,7 @@ public:
             // the span lies below 2^-1000 or so, and so do both ends (the span is at least
             // their spacing): scaled, they stay far below overflow
             scale_ = 0x1p512;
+        unscale_ = 1 / scale_;   // exact, a power of two: a product where a quotient would be slower
         minimum_ = AsDouble(map.Minimum * scale_);
         start_ = AsDouble(map.PixelStart * devicePixelRatio);
         factor_ = AsDouble(pixels / AsDouble(map.Maximum * scale_ - minimum_));
@@ -82,7 +83,7 @@ public:
     {
         if (constant_)
             return std::numeric_limits<double>::quiet_NaN();
-        return AsDouble(AsDouble(minimum_ + AsDouble(AsDouble(device - start_) / factor_)) / scale_);
+        return AsDouble(AsDouble(minimum_ + AsDouble(AsDouble(device - start_) / factor_)) * unscale_);
     }
 
 private:
@@ -94,6 +95,7 @@ private:
     bool constant_ = false;
     double middle_ = 0;
     double scale_ = 1;
+    double unscale_ = 1;
     double minimum_ = 0;
     double start_ = 0;
     double factor_ = 0;
