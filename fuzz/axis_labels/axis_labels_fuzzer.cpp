@@ -6,12 +6,14 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -110,8 +112,8 @@ void CheckWalk(double minimum, double maximum, double step, QChar decimal, QChar
         return;
     // the walk may reach below Minimum by its placement tolerance; allow that much again for
     // the rounding of the bound itself
-    const long double tolerance = 1e-12L * (1 + std::abs(static_cast<long double>(minimum)));
-    const long double lowest = minimum - 2 * tolerance;
+    const double tolerance = 1e-12 * (1 + std::abs(minimum));
+    const double lowest = std::max(minimum - 2 * tolerance, -std::numeric_limits<double>::max());
     double previous = INFINITY;
     for (const double label : labels) {
         if (!(label >= lowest && label <= maximum))

@@ -127,7 +127,7 @@ void CheckLabels(const TChart &chart, const TAxis &axis, bool horizontal)
         return;
     }
     // the walk may end below Minimum by its tolerance; the same again covers that bound's rounding
-    const long double lowest = minimum - 2e-12L * (1 + std::abs(static_cast<long double>(minimum)));
+    const double lowest = std::max(minimum - 2e-12 * (1 + std::abs(minimum)), -std::numeric_limits<double>::max());
     for (const TChart::AxisLabel &label : labels) {
         if (!(label.Value >= lowest && label.Value <= maximum))
             Fail("label outside the axis range", name, minimum, maximum, label.Value);

@@ -36,6 +36,8 @@ private slots:
     void scrollKeepsValueUnderPointer_data();
     void scrollKeepsValueUnderPointer();
     void scrollOrZoomBeyondDoubleRangeKeepsRange();
+    void mapsAcrossTheWholeDoubleRange_data();
+    void mapsAcrossTheWholeDoubleRange();
     void nearPolylines_data();
     void nearPolylines();
     void snapLandsOnDevicePixelCentre_data();
@@ -135,6 +137,46 @@ void tst_ChartGeometry::scrollOrZoomBeyondDoubleRangeKeepsRange()
     const TRange zoomed = ZoomedRange(map, -100, 300);
     QCOMPARE(zoomed.Minimum, -max);
     QCOMPARE(zoomed.Maximum, max);
+}
+
+void tst_ChartGeometry::mapsAcrossTheWholeDoubleRange_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("pixelStart");
+    QTest::addColumn<double>("pixelEnd");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("pixel");
+
+    // spans and distances from Minimum past the largest double, where a double difference
+    // overflows: the ends land on their pixels and the rest between, both ways
+    const double max = std::numeric_limits<double>::max();
+    QTest::newRow("-1e308 … 1e308, Minimum")  << -1e308 << 1e308 << 0.0 << 100.0 << -1e308 << 0.0;
+    QTest::newRow("-1e308 … 1e308, Maximum")  << -1e308 << 1e308 << 0.0 << 100.0 << 1e308 << 100.0;
+    QTest::newRow("-1e308 … 1e308, middle")   << -1e308 << 1e308 << 0.0 << 100.0 << 0.0 << 50.0;
+    QTest::newRow("-1e308 … 1e308, quarter")  << -1e308 << 1e308 << 260.0 << 20.0 << -0x1.1ccf385ebc8a0p+1022 << 200.0;   // -1e308 / 2
+    QTest::newRow("-max … max, Minimum")      << -max << max << 29.0 << 277.0 << -max << 29.0;
+    QTest::newRow("-max … max, Maximum")      << -max << max << 29.0 << 277.0 << max << 277.0;
+    QTest::newRow("-max … max, middle")       << -max << max << 29.0 << 277.0 << 0.0 << 153.0;
+    QTest::newRow("-1e308 … 0, 1e308 beyond") << -1e308 << 0.0 << 0.0 << 100.0 << 1e308 << 200.0;
+    QTest::newRow("-2π … 2π, Maximum")        << -6.283185307179586 << 6.283185307179586 << 29.0 << 277.0
+                                              << 6.283185307179586 << 277.0;
+}
+
+void tst_ChartGeometry::mapsAcrossTheWholeDoubleRange()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, pixelStart);
+    QFETCH(double, pixelEnd);
+    QFETCH(double, value);
+    QFETCH(double, pixel);
+    const AxisMap map{minimum, maximum, pixelStart, pixelEnd};
+    // exactly: QCOMPARE of doubles forgives the last bits
+    const double toPixel = map.ToPixel(value);
+    const double toValue = map.ToValue(pixel);
+    QVERIFY2(toPixel == pixel, qPrintable(QString::number(toPixel, 'g', 17)));
+    QVERIFY2(toValue == value, qPrintable(QString::number(toValue, 'g', 17)));
 }
 
 void tst_ChartGeometry::nearPolylines_data()

@@ -146,6 +146,20 @@ void tst_LinePath::drawingRules_data()
     QTest::newRow("every point right of the range") << Points{{10, 0}, {12, 5}} << QPointF(0, 9.5) << 1.0
         << Polylines{{{355.5, 260.5}}};
 
+    // x ranges and gaps wider than the largest double: the points spread over the plot, the
+    // ends on its edges, and the entry halfway up between points 2e308 apart
+    QTest::newRow("x -1e308 … 1e308") << Points{{-1e308, 0}, {-4.3e307, 3}, {1.1e307, 6}, {6.7e307, 9}, {1e308, 12}}
+        << QPointF(-1e308, 1e308) << 1.0
+        << Polylines{{{40.5, 260.5}, {125.5, 200.5}, {206.5, 140.5}, {290.5, 80.5}, {340.5, 20.5}}};
+    QTest::newRow("entry between points 2e308 apart") << Points{{-1e308, 0}, {1e308, 12}} << QPointF(0, 1e308) << 1.0
+        << Polylines{{{40.5, 140.5}, {340.5, 20.5}}};
+    QTest::newRow("entry between heights 2e308 apart") << Points{{-1e308, -1e308}, {1e308, 1e308}} << QPointF(0, 1e308)
+        << 1.0 << Polylines{{{40.5, 260.5}, {40.5, -4}}};
+
+    // a span of one subnormal spacing: its reciprocal is past the largest double
+    QTest::newRow("x 0 … 5e-324") << Points{{0, 0}, {5e-324, 12}} << QPointF(0, 5e-324) << 1.0
+        << Polylines{{{40.5, 260.5}, {340.5, 20.5}}};
+
     // every x maps to the middle; the entry still starts at the axis's left end
     QTest::newRow("Minimum equals Maximum") << tent << QPointF(5, 5) << 1.0
         << Polylines{{{40.5, 160.5}, {190.5, 60.5}}};

@@ -11,6 +11,7 @@
 #include "separators_guard.h"
 #include "box_catcher.h"
 #include "chart_view.h"
+#include "double_rounding.h"
 #include "line_series.h"
 #include "main_window.h"
 #include "number_separators.h"
@@ -140,12 +141,16 @@ struct WalkOutcome {
 
 WalkOutcome ReplayWalk(double xmin, double xmax, double step, int maxPoints)
 {
+    // each advance and comparison of doubles, as the walk's rule counts on
+    const TDoublePrecision precision;
+    xmax = AsDouble(xmax);
+    step = AsDouble(step);
     WalkOutcome outcome;
-    double x = xmin;
+    double x = AsDouble(xmin);
     for (;;) {
         ++outcome.Points;
         outcome.LastX = x;
-        x += step;
+        x = AsDouble(x + step);
         if (!std::isfinite(x)) {
             outcome.Overflow = true;
             return outcome;
@@ -159,10 +164,10 @@ WalkOutcome ReplayWalk(double xmin, double xmax, double step, int maxPoints)
     // needs far more than the program's limit of 100 million points, to pass xmax or, moving
     // away from it, to overflow at the far end of the doubles.
     outcome.Points = 0;
-    const long double left = step > 0 ? static_cast<long double>(xmax) - x
-                                      : static_cast<long double>(x) + std::numeric_limits<double>::max();
-    const long double nominal = left / std::fabs(static_cast<long double>(step));
-    if (step == 0 || x + step == x || nominal > 3e8L)
+    // in halves, where the distance may exceed the largest double: exact for normal numbers
+    const double halfLeft = AsDouble(step > 0 ? xmax * 0.5 - x * 0.5 : x * 0.5 + std::numeric_limits<double>::max() * 0.5);
+    const double nominal = AsDouble(2 * AsDouble(halfLeft / std::fabs(step)));
+    if (step == 0 || AsDouble(x + step) == x || nominal > 3e8)
         outcome.Result = WalkOutcome::Kind::Refused;
     else
         outcome.Result = WalkOutcome::Kind::TooLongToTry;
@@ -172,8 +177,13 @@ WalkOutcome ReplayWalk(double xmin, double xmax, double step, int maxPoints)
 // value under a pixel on a linear map, as the model sees it
 double ValueAt(double minimum, double maximum, double pixelStart, double pixelEnd, double pixel)
 {
-    const long double t = (static_cast<long double>(pixel) - pixelStart) / (static_cast<long double>(pixelEnd) - pixelStart);
-    return static_cast<double>(minimum + t * (static_cast<long double>(maximum) - minimum));
+    const double t = (pixel - pixelStart) / (pixelEnd - pixelStart);
+    const double span = maximum - minimum;
+    const double value = minimum + t * span;
+    if (std::isfinite(span) && std::isfinite(value))
+        return value;
+    // past the largest double on the way, taken in halves: exact for normal numbers
+    return 2 * (minimum * 0.5 + t * (maximum * 0.5 - minimum * 0.5));
 }
 
 // The range zoom and scroll assign: ends in order, span at least 1e-10, undefined ends refused.

@@ -1,19 +1,18 @@
 #pragma once
 // The value↔pixel map of an axis.
 
-#include <limits>
+#include "double_rounding.h"
 
-// A long double past the double range as ±infinity, said outright rather than left to the
-// conversion.
-inline double NarrowToDouble(long double value)
-{
-    constexpr long double largest = std::numeric_limits<double>::max();
-    if (value > largest)
-        return std::numeric_limits<double>::infinity();
-    if (value < -largest)
-        return -std::numeric_limits<double>::infinity();
-    return static_cast<double>(value);
-}
+#include <cmath>
+
+// A difference from x can exceed the largest double only where x is at least 2^970 in
+// magnitude, half the spacing of the doubles at the top. There every operand is multiplied by
+// 0.5, which gives the same rounded results without the overflow: halving is exact for normal
+// numbers, and a subnormal operand's lost bit lies far below the spacing of such a difference.
+constexpr double HalvingThreshold = 0x1p970;
+
+// 0.5 where differences from x may overflow, else 1.
+inline double HalvingScale(double x) { return std::fabs(x) >= HalvingThreshold ? 0.5 : 1.0; }
 
 // Maps an axis's Minimum … Maximum linearly onto a pixel interval. When the two ends are
 // equal every value maps to the interval's middle.
@@ -27,17 +26,23 @@ struct AxisMap {
     {
         if (Minimum == Maximum)
             return (PixelStart + PixelEnd) / 2;
-        // long double: a span such as -1e308 … 1e308 overflows a double
-        const long double span = static_cast<long double>(Maximum) - Minimum;
-        const long double t = (static_cast<long double>(value) - Minimum) / span;
-        return NarrowToDouble(PixelStart + t * (static_cast<long double>(PixelEnd) - PixelStart));
+        // a span such as -1e308 … 1e308 overflows, and so may a value's distance from Minimum
+        const TDoublePrecision precision;
+        const double scale = HalvingScale(AsDouble(Minimum));
+        const double minimum = AsDouble(Minimum * scale);
+        const double t = AsDouble(AsDouble(value * scale - minimum) / AsDouble(Maximum * scale - minimum));
+        return AsDouble(PixelStart + AsDouble(t * AsDouble(PixelEnd - PixelStart)));
     }
 
     double ToValue(double pixel) const
     {
         if (PixelStart == PixelEnd)
             return Minimum;
-        const long double t = (static_cast<long double>(pixel) - PixelStart) / (static_cast<long double>(PixelEnd) - PixelStart);
-        return NarrowToDouble(Minimum + t * (static_cast<long double>(Maximum) - Minimum));
+        const TDoublePrecision precision;
+        const double scale = HalvingScale(AsDouble(Minimum));
+        const double minimum = AsDouble(Minimum * scale);
+        const double t = AsDouble(AsDouble(pixel - PixelStart) / AsDouble(PixelEnd - PixelStart));
+        // past the largest double the division gives the infinity of its sign
+        return AsDouble(AsDouble(minimum + AsDouble(t * AsDouble(Maximum * scale - minimum))) / scale);
     }
 };

@@ -41,42 +41,40 @@ double DevicePixel(double logical, double devicePixelRatio)
 }
 
 // One axis's mapping straight to device pixels, as DevicePixel(map.ToPixel(value)) but with
-// the span's division done once: a repaint maps some thousands of values. Doubles serve while
-// the scale is an ordinary double; a span such as -1e308 … 1e308 or 0 … 5e-324 takes long
-// double, where the clamp comes before the conversion back to double, which is slow when it
-// overflows. Every column and row of the line comes from here, so the line agrees with itself
-// exactly; against ToPixel it may differ where a value falls within rounding of a pixel edge.
+// the span's division done once: a repaint maps some thousands of values. Every operand is
+// multiplied by a power of two chosen once for the map, so that the loop has no branch on the
+// scale: 0.5 where differences from Minimum may overflow (see HalvingScale), 2^512 where the
+// span is so small that its reciprocal would, else 1; scaled operands round as the plain ones
+// would with no limit to the exponent. Every column and row of the line comes from here, so
+// the line agrees with itself exactly; against ToPixel it may differ where a value falls
+// within rounding of a pixel edge.
 class DeviceAxis {
 public:
     DeviceAxis(const AxisMap &map, double devicePixelRatio)
     {
-        if (map.Minimum == map.Maximum) {
+        const double pixels = AsDouble(AsDouble(map.PixelEnd - map.PixelStart) * devicePixelRatio);
+        if (map.Minimum == map.Maximum || pixels == 0) {
             constant_ = true;
             middle_ = DevicePixel((map.PixelStart + map.PixelEnd) / 2, devicePixelRatio);
             return;
         }
-        minimum_ = map.Minimum;
-        start_ = static_cast<long double>(map.PixelStart) * devicePixelRatio;
-        factor_ = (static_cast<long double>(map.PixelEnd) - map.PixelStart) * devicePixelRatio
-                  / (static_cast<long double>(map.Maximum) - map.Minimum);
-        fastMinimum_ = map.Minimum;
-        fastStart_ = static_cast<double>(start_);
-        fastFactor_ = static_cast<double>(factor_);
-        fast_ = std::isnormal(fastFactor_) && std::isfinite(fastStart_) && std::isfinite(fastMinimum_);
+        scale_ = HalvingScale(map.Minimum);
+        if (!std::isfinite(AsDouble(pixels / AsDouble(map.Maximum - map.Minimum))))
+            // the span lies below 2^-1000 or so, and so do both ends (the span is at least
+            // their spacing): scaled, they stay far below overflow
+            scale_ = 0x1p512;
+        unscale_ = 1 / scale_;   // exact, a power of two: a product where a quotient would be slower
+        minimum_ = AsDouble(map.Minimum * scale_);
+        start_ = AsDouble(map.PixelStart * devicePixelRatio);
+        factor_ = AsDouble(pixels / AsDouble(map.Maximum * scale_ - minimum_));
     }
 
     double Pixel(double value) const
     {
         if (constant_)
             return middle_;
-        if (fast_)
-            // a NaN passes the clamp and the floor as it is
-            return std::floor(Clamp(fastStart_ + (value - fastMinimum_) * fastFactor_));
-        const long double device = start_ + (static_cast<long double>(value) - minimum_) * factor_;
-        if (std::isnan(device))
-            return std::numeric_limits<double>::quiet_NaN();
-        constexpr long double limit = CoordinateLimit;
-        return std::floor(static_cast<double>(std::clamp(device, -limit, limit)));
+        // a NaN passes the clamp and the floor as it is
+        return std::floor(Clamp(AsDouble(start_ + AsDouble(AsDouble(value * scale_ - minimum_) * factor_))));
     }
 
     // Roughly the value at a device coordinate, as a first guess for searches; NaN when every
@@ -85,9 +83,7 @@ public:
     {
         if (constant_)
             return std::numeric_limits<double>::quiet_NaN();
-        if (fast_)
-            return fastMinimum_ + (device - fastStart_) / fastFactor_;
-        return static_cast<double>(minimum_ + (device - start_) / factor_);
+        return AsDouble(AsDouble(minimum_ + AsDouble(AsDouble(device - start_) / factor_)) * unscale_);
     }
 
 private:
@@ -97,14 +93,12 @@ private:
     }
 
     bool constant_ = false;
-    bool fast_ = false;
     double middle_ = 0;
-    double fastMinimum_ = 0;
-    double fastStart_ = 0;
-    double fastFactor_ = 0;
-    long double minimum_ = 0;
-    long double start_ = 0;
-    long double factor_ = 0;
+    double scale_ = 1;
+    double unscale_ = 1;
+    double minimum_ = 0;
+    double start_ = 0;
+    double factor_ = 0;
 };
 
 // Vertices sit on pixel centres: an integer coordinate lies on the rasteriser's rounding edge,
@@ -274,11 +268,14 @@ DrawnRange ChooseDrawnRange(const TLineSeries &series, const AxisMap &xMap)
         return range;  // every point lies left of the range
     range.Last = std::min(series.LowerBound(xMap.Maximum, range.First, count), count - 1);
     if (range.First > 0) {
-        // interpolate in values, then map; long double: y1 - y0 may exceed the double range
+        // interpolate in values, then map; x1 - x0 and y1 - y0 may exceed the double range,
+        // and are then taken in halves (see HalvingScale)
         const int before = range.First - 1;
-        const long double t = (static_cast<long double>(xMap.Minimum) - x[before])
-                              / (static_cast<long double>(x[range.First]) - x[before]);
-        range.EntryY = static_cast<double>(y[before] + t * (static_cast<long double>(y[range.First]) - y[before]));
+        const double x0 = x[before], x1 = x[range.First], y0 = y[before], y1 = y[range.First];
+        const double xScale = std::isfinite(AsDouble(x1 - x0)) ? 1.0 : 0.5;
+        const double yScale = std::isfinite(AsDouble(y1 - y0)) ? 1.0 : 0.5;
+        const double t = AsDouble(AsDouble(xMap.Minimum * xScale - x0 * xScale) / AsDouble(x1 * xScale - x0 * xScale));
+        range.EntryY = AsDouble(AsDouble(y0 * yScale + AsDouble(t * AsDouble(y1 * yScale - y0 * yScale))) / yScale);
         range.HasEntry = true;
     }
     return range;
@@ -302,8 +299,7 @@ public:
 
     // The least x that lies right of `column`, given a value `left` in a column at most
     // `column` and a value `right` further right. The search keeps to [left, right], values of
-    // points, rather than all doubles: long double arithmetic on infinities, or with results
-    // beyond the double range, is hundreds of times slower.
+    // points, rather than all doubles, so it maps no value far outside theirs.
     double ColumnBound(double column, double left, double right) const;
 
     void AddPoint(PathBuilder &path, int index) const
@@ -477,6 +473,9 @@ bool CentredPixel(double coordinate, int offset, int &pixel)
 std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                     const QRectF &clipRect, double devicePixelRatio)
 {
+    // every column, row and clipped end as a double, as on any processor
+    const TDoublePrecision precision;
+    devicePixelRatio = AsDouble(devicePixelRatio);
     const DrawnRange range = ChooseDrawnRange(series, x);
     const DeviceMapper mapper(series, x, y, devicePixelRatio);
     PathBuilder path(clipRect, devicePixelRatio);
@@ -491,6 +490,8 @@ std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x,
 std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                 const QRectF &clipRect, double devicePixelRatio)
 {
+    const TDoublePrecision precision;
+    devicePixelRatio = AsDouble(devicePixelRatio);
     // columns are found by searching x, which needs x to map left to right
     if (!(x.PixelEnd >= x.PixelStart) || !(x.Maximum >= x.Minimum))
         return FullLinePath(series, x, y, clipRect, devicePixelRatio);
