@@ -44,7 +44,7 @@ buildDepends=$(git show HEAD:README.md | sed -n 's/^ *Build-Depends: *//p')
 version=$(git show HEAD:CMakeLists.txt | sed -n 's/^project(sinplot VERSION \([0-9.]*\).*/\1/p')
 [ -n "$version" ] || { echo "FAIL: found no version in CMakeLists.txt's project()" >&2; exit 1; }
 
-. scripts/debian_mirror.sh
+. scripts/chroots.sh
 mirror=$(DebianMirror)
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
@@ -52,28 +52,14 @@ mirror=$(DebianMirror)
 exec 9>"$root.lock"
 flock 9
 
+# The build user, uid 1000 as on the build daemons, whose home does not exist; no package's
+# recommendations, as a buildd installs none.
+BuilddChroot() {
+    chroot "$1" useradd --uid 1000 --user-group --home-dir /nonexistent --no-create-home --shell /bin/sh builder
+    echo 'APT::Install-Recommends "false";' >"$1/etc/apt/apt.conf.d/90sinplot-buildd"
+}
 started=$SECONDS
-if [ ! -d "$root" ]; then
-    # made aside and moved into place only when complete, so a broken one is never reused
-    rm -rf "$root.partial"
-    echo "Making the $release $arch buildd chroot in $root (debootstrap from $mirror)"
-    debootstrap --variant=buildd --arch="$arch" "$release" "$root.partial" "$mirror" \
-        >"$root.debootstrap.log" 2>&1 </dev/null ||
-        { tail -n 30 "$root.debootstrap.log" >&2; echo "FAIL: debootstrap failed (log: $root.debootstrap.log)" >&2; exit 1; }
-    # The build user, uid 1000 as on the build daemons; its home does not exist.
-    chroot "$root.partial" useradd --uid 1000 --user-group --home-dir /nonexistent --no-create-home \
-        --shell /bin/sh builder
-    echo 'Acquire::Languages "none";' >"$root.partial/etc/apt/apt.conf.d/90sinplot-buildd"
-    printf '%s\n' 'APT::Install-Recommends "false";' >>"$root.partial/etc/apt/apt.conf.d/90sinplot-buildd"
-    printf '#!/bin/sh\nexit 101\n' >"$root.partial/usr/sbin/policy-rc.d"
-    chmod 755 "$root.partial/usr/sbin/policy-rc.d"
-    case $release in
-        testing | unstable | sid | experimental)
-            echo 'Acquire::Check-Valid-Until "false";' >"$root.partial/etc/apt/apt.conf.d/99sinplot-valid-until" ;;
-    esac
-    mv "$root.partial" "$root"
-    echo "Made the chroot in $((SECONDS - started)) s"
-fi
+MakeChroot "$root" "$release" "$arch" buildd "$mirror" BuilddChroot
 
 # The run's scratch: the overlay's upper layer, the packaging and the tarball.
 run=$(mktemp -d "$root.run.XXXXXX")

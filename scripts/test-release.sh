@@ -42,7 +42,7 @@ cache=${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots}
 root=$cache/$release-$arch
 mkdir -p "$cache"
 
-. scripts/debian_mirror.sh
+. scripts/chroots.sh
 mirror=$(DebianMirror)
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
@@ -81,32 +81,15 @@ fi
 exec 9>"$root.lock"
 flock 9
 
-started=$SECONDS
-if [ ! -d "$root" ]; then
-    # made aside and moved into place only when complete, so a broken one is never reused
-    rm -rf "$root.partial"
-    echo "Making the $release $arch chroot in $root (debootstrap from $mirror)"
-    debootstrap --variant=minbase --arch="$arch" "$release" "$root.partial" "$mirror" \
-        >"$root.debootstrap.log" 2>&1 </dev/null ||
-        { tail -n 30 "$root.debootstrap.log" >&2; echo "FAIL: debootstrap of $release $arch failed (log: $root.debootstrap.log)" >&2; exit 1; }
-    # The chroot is scratch space for tests: dpkg need not sync each file, and the packages'
-    # manuals and documents (but their copyright files) are left out, which shortens the time
-    # the tests' packages take to install.
+# The chroot is scratch space for tests: dpkg need not sync each file, and the packages'
+# manuals and documents (but their copyright files) are left out, which shortens the time the
+# tests' packages take to install.
+ScratchChroot() {
     printf '%s\n' force-unsafe-io 'path-exclude=/usr/share/man/*' 'path-exclude=/usr/share/doc/*' \
-        'path-include=/usr/share/doc/*/copyright' >"$root.partial/etc/dpkg/dpkg.cfg.d/90sinplot-scratch"
-    echo 'Acquire::Languages "none";' >"$root.partial/etc/apt/apt.conf.d/90sinplot-scratch"
-    # No service of a package installed later starts inside the chroot.
-    printf '#!/bin/sh\nexit 101\n' >"$root.partial/usr/sbin/policy-rc.d"
-    chmod 755 "$root.partial/usr/sbin/policy-rc.d"
-    # The mirror's Release file of a suite in development may be past its Valid-Until date,
-    # which apt refuses unless told otherwise; stable suites keep the check.
-    case $release in
-        testing | unstable | sid | experimental)
-            echo 'Acquire::Check-Valid-Until "false";' >"$root.partial/etc/apt/apt.conf.d/99sinplot-valid-until" ;;
-    esac
-    mv "$root.partial" "$root"
-    echo "Made the chroot in $((SECONDS - started)) s"
-fi
+        'path-include=/usr/share/doc/*/copyright' >"$1/etc/dpkg/dpkg.cfg.d/90sinplot-scratch"
+}
+started=$SECONDS
+MakeChroot "$root" "$release" "$arch" minbase "$mirror" ScratchChroot
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # A fresh copy of the committed tree; a former run's copy and build go first.

@@ -1,0 +1,46 @@
+# Sourced by the scripts that make chroots with debootstrap (test-release.sh, test-buildd.sh).
+
+# DebianMirror prints the Debian archive this machine's apt reads: deb822 sources first, then the one-line format; an address
+# that ends in /debian before any other, so that another vendor's repository (a language
+# runtime's, say) or the security archive, which has no full suites, is never taken for it.
+DebianMirror() {
+    local file
+    {
+        for file in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$file" ] || continue
+            awk '/^URIs:/ { for (i = 2; i <= NF; i++) print $i }' "$file"
+        done
+        for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+            [ -f "$file" ] || continue
+            awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; break } }' "$file"
+        done
+    } | awk '!/security/ { if (!debian && $0 ~ /\/debian\/?$/) debian = $0; if (!other) other = $0 }
+             END { if (debian) print debian; else if (other) print other }'
+}
+
+# Makes ROOT, a chroot of RELEASE for ARCH, with debootstrap's VARIANT from MIRROR, unless it is
+# there already. It is made aside and moved into place only when complete, so a broken one is
+# never reused; CONFIGURE, a function of the caller's, is given the unfinished folder to add
+# what that caller needs.
+MakeChroot() {
+    local root=$1 release=$2 arch=$3 variant=$4 mirror=$5 configure=$6 started=$SECONDS
+    [ ! -d "$root" ] || return 0
+    rm -rf "$root.partial"
+    echo "Making the $release $arch chroot in $root (debootstrap --variant=$variant from $mirror)"
+    debootstrap --variant="$variant" --arch="$arch" "$release" "$root.partial" "$mirror" \
+        >"$root.debootstrap.log" 2>&1 </dev/null ||
+        { tail -n 30 "$root.debootstrap.log" >&2; echo "FAIL: debootstrap of $release $arch failed (log: $root.debootstrap.log)" >&2; exit 1; }
+    echo 'Acquire::Languages "none";' >"$root.partial/etc/apt/apt.conf.d/90sinplot"
+    # No service of a package installed later starts inside the chroot.
+    printf '#!/bin/sh\nexit 101\n' >"$root.partial/usr/sbin/policy-rc.d"
+    chmod 755 "$root.partial/usr/sbin/policy-rc.d"
+    # The mirror's Release file of a suite in development may be past its Valid-Until date,
+    # which apt refuses unless told otherwise; stable suites keep the check.
+    case $release in
+        testing | unstable | sid | experimental)
+            echo 'Acquire::Check-Valid-Until "false";' >"$root.partial/etc/apt/apt.conf.d/99sinplot-valid-until" ;;
+    esac
+    "$configure" "$root.partial"
+    mv "$root.partial" "$root"
+    echo "Made the chroot in $((SECONDS - started)) s"
+}
