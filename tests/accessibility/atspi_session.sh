@@ -13,12 +13,12 @@ source "$(dirname "$0")/../e2e/test_locale.sh"
 
 for tool in Xvfb dbus-run-session dbus-send ${ATSPI_SESSION_NEEDS:-}; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+        echo "SKIP: $tool is not installed (scripts/setup.sh --tests installs it)"
         exit 77
     fi
 done
 if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
-    echo "SKIP: the accessibility bus is not installed (package at-spi2-core; scripts/setup.sh installs it)"
+    echo "SKIP: the accessibility bus is not installed (package at-spi2-core; scripts/setup.sh --tests installs it)"
     exit 77
 fi
 test_locale_require

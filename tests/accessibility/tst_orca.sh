@@ -15,7 +15,7 @@ source "$here/../e2e/x11_session.sh"
 source "$here/../e2e/test_locale.sh"
 
 for tool in orca xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh --tests installs it)"; exit 77; }
 done
 test_locale_begin
 N() { test_locale_number "$1"; }
