@@ -24,7 +24,7 @@ for candidate in python3 /usr/bin/python3; do
     fi
 done
 if [ -z "$python" ]; then
-    echo "SKIP: no Python with the dbus module (package python3-dbus; scripts/setup.sh installs it)"
+    echo "SKIP: no Python with the dbus module (package python3-dbus; scripts/setup.sh --tests installs it)"
     exit 77
 fi
 for tool in xdotool; do
