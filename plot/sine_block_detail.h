@@ -3,6 +3,8 @@
 // Shared by the files of the sine kernel; sine_block_avx.cpp is built for AVX, so what it
 // includes from here must stay plain declarations and constants.
 
+#include "fixed_point_sine.h"
+
 #include <cstddef>
 
 namespace sine_block_detail {
@@ -12,11 +14,6 @@ namespace sine_block_detail {
 // is therefore taken again by NearMultipleOfPiSine; the 13 bits of margin cost nothing, as
 // arguments that close to a multiple of π are rare.
 inline constexpr double NearMultipleOfPiRatio = 0x1p-70;
-
-// The sine within 1 ulp of the correctly rounded value (off it only next to a tie), with x
-// reduced by π to enough bits for any double below 2^63, in whole-number arithmetic that gives
-// the same bits on every processor. Past 2^63 it is 0, as in the kernels.
-double NearMultipleOfPiSine(double x);
 
 // The kernel every processor can run: SLEEF's scalar sine one value at a time, under the same
 // rules and accuracy as the vector kernels. SineBlock takes it where no vector kernel is built.
