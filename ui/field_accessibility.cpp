@@ -10,15 +10,12 @@
 // is read whole, by the screen reader released with it, so Qt's own interface stays.
 #include "field_accessibility.h"
 
+#include "main_window.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QtGlobal>
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -172,28 +169,13 @@ private:
     int Caret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 };
 
-QAccessibleInterface *FieldAccessibleFactory(const QString &className, QObject *object)
-{
-    // the window's own fields, and no other line edit
-    if (className == u"QLineEdit"_s && object->parent() && object->parent()->inherits("TForm1"))
-        return new TFieldAccessible(static_cast<QLineEdit *>(object));
-    return nullptr;
-}
-
 } // namespace
 
-void InstallFieldAccessibility()
+QAccessibleInterface *FieldAccessibleFactory(const QString &, QObject *object)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(FieldAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // the window's own fields, and no other line edit
+    auto *edit = qobject_cast<QLineEdit *>(object);
+    if (edit && qobject_cast<TForm1 *>(edit->parent()))
+        return new TFieldAccessible(edit);
+    return nullptr;
 }
-
-#else
-
-// Qt's own line edit interface reports a run that holds the offset.
-void InstallFieldAccessibility() {}
-
-#endif

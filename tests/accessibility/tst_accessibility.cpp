@@ -2,9 +2,11 @@
 #include "program_locale.h"
 #include "separators_guard.h"
 #include "shown_form.h"
+#include "accessibility.h"
 #include "axis_labels.h"
 #include "chart_accessibility.h"
 #include "chart_view.h"
+#include "field_accessibility.h"
 #include "main_window.h"
 #include "number_separators.h"
 
@@ -61,8 +63,7 @@ private slots:
 void tst_Accessibility::initTestCase()
 {
     RequireProgramStart();
-    // as the program's entry point does
-    InstallChartAccessibility();
+    InstallAccessibility();
 }
 
 void tst_Accessibility::windowNamedByCaption()
@@ -128,9 +129,8 @@ void tst_Accessibility::fieldText_data()
 
 void tst_Accessibility::fieldText()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QSKIP("the fields have Qt's own line edit interface on this Qt");
-#endif
+    if constexpr (!FieldsHaveTheirOwnInterface)
+        QSKIP("the fields have Qt's own line edit interface on this Qt");
     QFETCH(QString, field);
     QFETCH(QString, value);
     const auto form = ShownForm();

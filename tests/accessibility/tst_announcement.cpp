@@ -1,5 +1,5 @@
 // Run by atspi_session.sh: what a listening screen reader is told when the chart changes.
-#include "chart_accessibility.h"
+#include "accessibility.h"
 #include "program_locale.h"
 #include "chart_view.h"
 #include "main_window.h"
@@ -68,8 +68,7 @@ private slots:
 
 void tst_Announcement::initTestCase()
 {
-    // as the program's entry point does
-    InstallChartAccessibility();
+    InstallAccessibility();
     // the bridge learns of the screen reader from the accessibility bus, a moment after start;
     // under atspi_session.sh, which switched one on, its absence is a failure
     RequireProgramStart();
