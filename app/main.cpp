@@ -1,6 +1,6 @@
-// The program's entry: the application, the chart's accessibility, the window and the event loop.
+// The program's entry: the application, its accessibility, the window and the event loop.
+#include "accessibility.h"
 #include "app_title.h"
-#include "chart_accessibility.h"
 #include "main_window.h"
 #include "number_separators.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     // the icon and for grouping the window with the entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.sinplot.Sinplot"));
     RefreshSeparatorsFromSystem();
-    InstallChartAccessibility();
+    InstallAccessibility();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.sinplot.Sinplot.png")));
     int code = 0;
     {

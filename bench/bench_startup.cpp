@@ -3,6 +3,7 @@
 // median over fresh processes of this program, started with a child option.
 #include "bench_figures.h"
 
+#include "accessibility.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -80,6 +81,9 @@ int RunChild(bool floor, int argc, char **argv)
     int qtArgc = 1;
     (void)argc;
     QApplication app(qtArgc, argv);
+    // the program's window as its entry point makes it
+    if (!floor)
+        InstallAccessibility();
     QWidget *window = floor ? FloorWindow() : new TForm1;
     FirstPaintWatcher watcher;
     QWidget *chart = window->findChild<QWidget *>(QStringLiteral("Chart1"));

@@ -1,5 +1,5 @@
 #pragma once
-// The program's errors: one base type that carries the message, and its three kinds.
+// The program's errors: one base type that carries the message, and its four kinds.
 
 #include <QByteArray>
 #include <QString>

@@ -1,23 +1,21 @@
 // The number fields' accessible interface, for Qt before 6.8.
 //
-// Qt 6.4's line edit interface answers a request for the text attributes at an offset with an
+// Qt's line edit interface answers a request for the text attributes at an offset with an
 // empty run (from the offset to itself). A screen reader that splits a field's text into runs,
 // to read each in its language, then reads every value one character short: the screen reader
-// of that release said "-1," for -1,5 and nothing for 1. A run must hold the offset asked for;
-// a line edit has no attributes, so the run is the whole text. The rest is what Qt's interface
-// does, through the line edit's public interface. With Qt 6.8 and later, and the screen
-// readers released with them, Qt's own interface is read whole and stays.
+// of Qt 6.4's release said "-1," for -1,5 and nothing for 1. A run must hold the offset asked
+// for; a line edit has no attributes, so the run is the whole text. The rest is what Qt's
+// interface does for a field that shows its text as typed, with no placeholder, through the
+// line edit's public interface. Qt 6.8 answers with the same empty run, but there the field
+// is read whole, by the screen reader released with it, so Qt's own interface stays.
 #include "field_accessibility.h"
+
+#include "main_window.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QtGlobal>
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,14 +41,9 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        QString text;
-        if (kind == QAccessible::Value)
-            text = Shown();
-        if (text.isEmpty())
-            text = QAccessibleWidget::text(kind);
-        if (text.isEmpty() && kind == QAccessible::Description)
-            text = Edit().placeholderText();
-        return text;
+        if (kind == QAccessible::Value && !Edit().text().isEmpty())
+            return Edit().text();
+        return QAccessibleWidget::text(kind);
     }
 
     void setText(QAccessible::Text kind, const QString &text) override
@@ -67,7 +60,6 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.editable = !Edit().isReadOnly();
         state.readOnly = Edit().isReadOnly();
-        state.passwordEdit = Edit().echoMode() != QLineEdit::Normal;
         state.selectableText = true;
         return state;
     }
@@ -88,7 +80,7 @@ public:
     {
         if (startOffset > endOffset)
             return {};
-        return Shown().mid(startOffset, endOffset - startOffset);
+        return Edit().text().mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(Edit().text().size()); }
 
@@ -120,22 +112,16 @@ public:
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                              int *endOffset) const override
     {
-        if (!Readable(startOffset, endOffset))
-            return {};
         return QAccessibleTextInterface::textBeforeOffset(Caret(offset), boundary, startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                             int *endOffset) const override
     {
-        if (!Readable(startOffset, endOffset))
-            return {};
         return QAccessibleTextInterface::textAfterOffset(Caret(offset), boundary, startOffset, endOffset);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                          int *endOffset) const override
     {
-        if (!Readable(startOffset, endOffset))
-            return {};
         return QAccessibleTextInterface::textAtOffset(Caret(offset), boundary, startOffset, endOffset);
     }
 
@@ -144,7 +130,7 @@ public:
         const QString character = text(offset, offset + 1);
         if (character.isEmpty())
             return {};
-        const QString shown = Shown();
+        const QString shown = Edit().text();
         const QFontMetrics metrics(Edit().font());
         const QRect caret = TCaretRect::Of(Edit());
         const int x = caret.center().x() - metrics.horizontalAdvance(shown.left(Edit().cursorPosition()))
@@ -180,48 +166,16 @@ public:
 
 private:
     QLineEdit &Edit() const { return *static_cast<QLineEdit *>(widget()); }
-
-    // the text as a reader may have it: a hidden one reads as stars, or not at all
-    QString Shown() const
-    {
-        switch (Edit().echoMode()) {
-        case QLineEdit::Normal: return Edit().text();
-        case QLineEdit::NoEcho: return {};
-        default: return QString(Edit().text().size(), u'*');
-        }
-    }
-    bool Readable(int *startOffset, int *endOffset) const
-    {
-        if (Edit().echoMode() == QLineEdit::Normal)
-            return true;
-        *startOffset = *endOffset = -1;
-        return false;
-    }
     int Caret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 };
 
-QAccessibleInterface *FieldAccessibleFactory(const QString &className, QObject *object)
-{
-    // the window's own fields, and no other line edit
-    if (className == u"QLineEdit"_s && object->parent() && object->parent()->inherits("TForm1"))
-        return new TFieldAccessible(static_cast<QLineEdit *>(object));
-    return nullptr;
-}
-
 } // namespace
 
-void InstallFieldAccessibility()
+QAccessibleInterface *FieldAccessibleFactory(const QString &, QObject *object)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(FieldAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // the window's own fields, and no other line edit
+    auto *edit = qobject_cast<QLineEdit *>(object);
+    if (edit && qobject_cast<TForm1 *>(edit->parent()))
+        return new TFieldAccessible(edit);
+    return nullptr;
 }
-
-#else
-
-// Qt's own line edit interface reports a run that holds the offset.
-void InstallFieldAccessibility() {}
-
-#endif

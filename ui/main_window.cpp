@@ -4,11 +4,8 @@
 #include "chart_accessibility.h"
 #include "chart_view.h"
 #include "error_box.h"
-#include "field_accessibility.h"
 #include "number_separators.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -134,26 +131,10 @@ bool IsPlainEnter(const QKeyEvent &key)
     return (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
-// A top-level plain widget reads to assistive tools as an anonymous pane; as a window it is
-// announced by its caption when it becomes active.
-QAccessibleInterface *FormAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == u"TForm1"_s && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    static const bool accessibleAsWindow = [] {
-        QAccessible::installFactory(FormAccessibleFactory);
-        return true;
-    }();
-    InstallFieldAccessibility();
-    Q_UNUSED(accessibleAsWindow);
-
     // named as its controls are, by kind and number
     setObjectName(u"Form1"_s);
     setWindowTitle(u"График функции."_s);
@@ -206,8 +187,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QPushButton *button : {Button1, Button2})
         button->installEventFilter(this);
     // A screen reader hears the outcome of an action that went through; a refused one is told
-    // by its error box alone.
-    connect(Chart1, &TChart::Dragged, this, [this](ChartOutcome outcome) { AnnounceChartOutcome(*Chart1, outcome); });
+    // by its error box alone. The chart's interface announces the chart's own drags.
     connect(Button1, &QPushButton::clicked, this, [this] {
         RunReportingErrors(this, [this] {
             Button1Click(Button1);

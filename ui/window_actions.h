@@ -6,9 +6,9 @@
 
 struct PlotSettings;
 
-// A build of at least this many points shows the busy cursor over the window until it ends.
-// A first build into fresh memory, the slowest kind, measured 7 to 12 ns a point on the
-// machine the figures were taken on, idle or shared; at 10 ns this is a build of 100 ms.
+// A build of at least this many points shows the busy cursor over the window until it ends:
+// about the points whose first build, the slowest kind, takes a tenth of a second
+// (BENCHMARKS.md, under Build).
 inline constexpr std::int64_t BusyCursorPoints = 10'000'000;
 
 // The window module's one set of plot settings: a working copy of the fields, written by the

@@ -2,9 +2,11 @@
 #include "program_locale.h"
 #include "separators_guard.h"
 #include "shown_form.h"
+#include "accessibility.h"
 #include "axis_labels.h"
 #include "chart_accessibility.h"
 #include "chart_view.h"
+#include "field_accessibility.h"
 #include "main_window.h"
 #include "number_separators.h"
 
@@ -46,6 +48,8 @@ private slots:
     void windowNamedByCaption();
     void fieldNamedByCaption_data();
     void fieldNamedByCaption();
+    void fieldText_data();
+    void fieldText();
     void axisSentence_data();
     void axisSentence();
     void wholeDescription_data();
@@ -59,8 +63,7 @@ private slots:
 void tst_Accessibility::initTestCase()
 {
     RequireProgramStart();
-    // as the program's entry point does
-    InstallChartAccessibility();
+    InstallAccessibility();
 }
 
 void tst_Accessibility::windowNamedByCaption()
@@ -104,6 +107,70 @@ void tst_Accessibility::fieldNamedByCaption()
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.front().first->object(), caption_);
     QVERIFY(interface->state().focusable);
+}
+
+// The fields' text as a screen reader reads it, over the values the window opens with ("1"
+// and "-1,5" among them, which Qt 6.4's own interface had read as nothing and "-1,"): the
+// value, one run of attributes that holds every offset, the line at the caret, and the
+// selection. The first field has its value selected backwards from the start; Tab selects
+// each other one's.
+void tst_Accessibility::fieldText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Xmin") << u"Edit1"_s << u"-6,28318530717959"_s;
+    QTest::newRow("Xmax") << u"Edit2"_s << u"6,28318530717959"_s;
+    QTest::newRow("Ymin") << u"Edit3"_s << u"-1,5"_s;
+    QTest::newRow("Ymax") << u"Edit4"_s << u"1,5"_s;
+    QTest::newRow("mark step X") << u"Edit5"_s << u"1"_s;
+    QTest::newRow("mark step Y") << u"Edit6"_s << u"0,5"_s;
+    QTest::newRow("calculation step") << u"Edit7"_s << u"0,01"_s;
+}
+
+void tst_Accessibility::fieldText()
+{
+    if constexpr (!FieldsHaveTheirOwnInterface)
+        QSKIP("the fields have Qt's own line edit interface on this Qt");
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    const auto form = ShownForm();
+    auto *edit = form->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QVERIFY(edit->hasFocus());
+
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(edit);
+    QAccessibleTextInterface *text = interface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(interface->text(QAccessible::Value), value);
+    const int count = int(value.size());
+    QCOMPARE(text->characterCount(), count);
+    QCOMPARE(text->text(0, count), value);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(-2, QAccessible::LineBoundary, &start, &end), value);
+    // the end offset too: the caret of a field selected by Tab stands there
+    for (int offset = 0; offset <= count; ++offset) {
+        start = end = -1;
+        QCOMPARE(text->attributes(offset, &start, &end), QString());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, count);
+    }
+
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, count);
+    // a selection made through the interface, and its removal
+    const int half = count / 2;
+    text->setSelection(0, half, count);
+    QCOMPARE(edit->selectedText(), value.mid(half));
+    text->selection(0, &start, &end);
+    QCOMPARE(start, half);
+    QCOMPARE(end, count);
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(edit->text(), value);
 }
 
 void tst_Accessibility::axisSentence_data()

@@ -1,6 +1,7 @@
 // Run by atspi_session.sh: what a listening screen reader is told when the chart changes.
-#include "chart_accessibility.h"
+#include "event_queue.h"
 #include "program_locale.h"
+#include "accessibility.h"
 #include "chart_view.h"
 #include "main_window.h"
 
@@ -68,8 +69,7 @@ private slots:
 
 void tst_Announcement::initTestCase()
 {
-    // as the program's entry point does
-    InstallChartAccessibility();
+    InstallAccessibility();
     // the bridge learns of the screen reader from the accessibility bus, a moment after start;
     // under atspi_session.sh, which switched one on, its absence is a failure
     RequireProgramStart();
@@ -92,20 +92,20 @@ void tst_Announcement::oncePerChangeNotPerPoint()
     DescriptionCounter counter(&chart);
     // a repaint that changes nothing tells nothing
     chart.update();
-    QTest::qWait(50);
+    FlushEventQueue();
     QCOMPARE(counter.TakeChanges(), 0);
 
     // 1257 points, one change, one announcement
     form.Button2->click();
     QVERIFY(Repainted(chart));
-    QTest::qWait(50);
+    FlushEventQueue();
     QCOMPARE(counter.TakeChanges(), 1);
     QCOMPARE(counter.TakeAnnouncements(), 1);
 
     // the axes marked with the values they hold already: nothing changed, but the action is told
     form.Button1->click();
     chart.update();
-    QTest::qWait(50);
+    FlushEventQueue();
     QCOMPARE(counter.TakeChanges(), 0);
     QCOMPARE(counter.TakeAnnouncements(), 1);
 
@@ -114,7 +114,7 @@ void tst_Announcement::oncePerChangeNotPerPoint()
     QTest::mouseMove(&chart, centre + QPoint(50, 50));
     QTest::mouseRelease(&chart, Qt::LeftButton, {}, centre + QPoint(50, 50));
     QVERIFY(Repainted(chart));
-    QTest::qWait(50);
+    FlushEventQueue();
     QCOMPARE(counter.TakeChanges(), 1);
     QCOMPARE(counter.TakeAnnouncements(), 1);
 
@@ -123,17 +123,17 @@ void tst_Announcement::oncePerChangeNotPerPoint()
     for (int step = 1; step <= 8; ++step) {
         QTest::mouseMove(&chart, centre + QPoint(4 * step, 2 * step));
         QVERIFY(Repainted(chart));
-        QTest::qWait(10);
+        FlushEventQueue();
     }
     QCOMPARE(counter.TakeAnnouncements(), 0);
     QTest::mouseRelease(&chart, Qt::RightButton, {}, centre + QPoint(32, 16));
-    QTest::qWait(50);
+    FlushEventQueue();
     QCOMPARE(counter.TakeAnnouncements(), 1);
 
     // a right press and release that moves nothing is no scroll
     QTest::mousePress(&chart, Qt::RightButton, {}, centre);
     QTest::mouseRelease(&chart, Qt::RightButton, {}, centre);
-    QTest::qWait(50);
+    FlushEventQueue();
     QCOMPARE(counter.TakeAnnouncements(), 0);
 
     // the undo, and one with nothing left to undo: each told once
@@ -141,7 +141,7 @@ void tst_Announcement::oncePerChangeNotPerPoint()
         QTest::mousePress(&chart, Qt::LeftButton, {}, centre + QPoint(50, 50));
         QTest::mouseMove(&chart, centre - QPoint(50, 50));
         QTest::mouseRelease(&chart, Qt::LeftButton, {}, centre - QPoint(50, 50));
-        QTest::qWait(50);
+        FlushEventQueue();
         QCOMPARE(counter.TakeAnnouncements(), 1);
     }
 }

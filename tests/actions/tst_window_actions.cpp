@@ -3,7 +3,7 @@
 #include "program_locale.h"
 #include "reference_label.h"
 #include "separators_guard.h"
-#include "chart_accessibility.h"
+#include "accessibility.h"
 #include "chart_view.h"
 #include "error_box.h"
 #include "line_series.h"
@@ -102,8 +102,8 @@ private slots:
     void initTestCase()
     {
         RequireProgramStart();
-        // as the program's entry point does: the description is read below
-        InstallChartAccessibility();
+        // the description is read below
+        InstallAccessibility();
     }
     void startUp();
     void systemSeparatorsThroughout();

@@ -1,5 +1,6 @@
 #include "program_locale.h"
 #include "chart_support.h"
+#include "event_queue.h"
 #include "separators_guard.h"
 #include "chart_view.h"
 #include "axis_labels.h"
@@ -450,7 +451,7 @@ void tst_ChartView::buildRepaintsOnce()
     for (int i = 0; i < 1000; ++i)
         series->AddPoint(i * 0.01, std::sin(i * 0.01));
     QTRY_COMPARE(paints.Count, 1);
-    QTest::qWait(50);
+    FlushEventQueue();
     QCOMPARE(paints.Count, 1);
 
     // the next build, after that paint, is drawn too, and told of once
@@ -460,7 +461,7 @@ void tst_ChartView::buildRepaintsOnce()
         series->AddPoint(-i * 0.01, std::sin(-i * 0.01));
     QCOMPARE(changes.count(), 1);
     QTRY_COMPARE(paints.Count, 2);
-    QTest::qWait(50);
+    FlushEventQueue();
     QCOMPARE(paints.Count, 2);
 }
 

@@ -1,3 +1,4 @@
+#include "event_queue.h"
 #include "program_locale.h"
 #include "shown_form.h"
 #include "app_title.h"
@@ -81,7 +82,7 @@ void tst_MainWindow::outerBounds()
 
     // Only the first frame report corrects the size: a user's resize afterwards stays.
     form->resize(400, 300);
-    QTest::qWait(0);
+    FlushEventQueue();
     QCOMPARE(form->size(), QSize(400, 300));
 }
 
@@ -145,7 +146,7 @@ void tst_MainWindow::controls()
     const QRect placed = control->geometry();
     for (const QSize windowSize : {QSize(300, 200), QSize(900, 700)}) {
         form->resize(windowSize);
-        QTest::qWait(0);
+        FlushEventQueue();
         QCOMPARE(control->geometry(), placed);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,12 +82,72 @@ QString CurrentDescription(const TChart &chart)
     return ChartDescription(DescribedFacts(chart), CurrentSeparators());
 }
 
+// Where Qt has no announcement event (before 6.8), Orca and the tools of its time speak a
+// notification when it is shown, whichever control has the focus; this one is an empty child
+// of the chart, of no size, so nothing is seen of it and it takes neither the focus nor the
+// mouse.
+class TChartNotification : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TChartNotification(QWidget *chart) : QWidget(chart)
+    {
+        setObjectName(u"ChartNotification"_s);
+        setGeometry(0, 0, 0, 0);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+};
+
+// The outcome of the last action, waiting for the event loop, and its announcement.
+class TChartAnnouncer {
+public:
+    explicit TChartAnnouncer(TChart &chart) : chart_(chart) {}
+
+    void Queue(ChartOutcome outcome)
+    {
+        const bool queued = pending_.has_value();
+        pending_ = outcome;
+        if (!queued)
+            QMetaObject::invokeMethod(&context_, [this] { Announce(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void Announce()
+    {
+        const ChartOutcome outcome = *std::exchange(pending_, std::nullopt);
+        if (!QAccessible::isActive())
+            return;
+        const QString text = ChartAnnouncement(outcome, DescribedFacts(chart_), CurrentSeparators());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessibleAnnouncementEvent event(&chart_, text);
+        event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+        QAccessible::updateAccessibility(&event);
+#else
+        if (!notification_)
+            notification_ = new TChartNotification(&chart_);
+        // shown again for each announcement: the showing is what a screen reader speaks
+        notification_->hide();
+        notification_->setAccessibleName(text);
+        notification_->show();
+#endif
+    }
+
+    TChart &chart_;
+    QObject context_;   // a queued announcement ends with the announcer
+    std::optional<ChartOutcome> pending_;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QPointer<TChartNotification> notification_;   // a child of the chart, which deletes it
+#endif
+};
+
 class TChartAccessible : public QAccessibleWidget {
 public:
     explicit TChartAccessible(TChart *chart)
-        : QAccessibleWidget(chart, QAccessible::Chart), announced_(CurrentDescription(*chart))
+        : QAccessibleWidget(chart, QAccessible::Chart), announced_(CurrentDescription(*chart)), announcer_(*chart)
     {
-        QObject::connect(chart, &TChart::Changed, &context_, [this] { QueueAnnouncement(); });
+        QObject::connect(chart, &TChart::Changed, &context_, [this] { QueueDescriptionChange(); });
+        QObject::connect(chart, &TChart::Dragged, &context_, [this](ChartOutcome outcome) { Announce(outcome); });
     }
 
     QString text(QAccessible::Text kind) const override
@@ -102,20 +163,26 @@ public:
         }
     }
 
+    void Announce(ChartOutcome outcome)
+    {
+        if (QAccessible::isActive())
+            announcer_.Queue(outcome);
+    }
+
 private:
     // A handler changes the chart many times over; the description is compared once control
     // is back in the event loop, so a listening tool hears only the outcome.
-    void QueueAnnouncement()
+    void QueueDescriptionChange()
     {
-        if (announcementQueued_)
+        if (descriptionChangeQueued_)
             return;
-        announcementQueued_ = true;
-        QMetaObject::invokeMethod(&context_, [this] { AnnounceIfChanged(); }, Qt::QueuedConnection);
+        descriptionChangeQueued_ = true;
+        QMetaObject::invokeMethod(&context_, [this] { TellIfDescriptionChanged(); }, Qt::QueuedConnection);
     }
 
-    void AnnounceIfChanged()
+    void TellIfDescriptionChanged()
     {
-        announcementQueued_ = false;
+        descriptionChangeQueued_ = false;
         if (!QAccessible::isActive())
             return;
         QString current = CurrentDescription(static_cast<const TChart &>(*widget()));
@@ -126,80 +193,11 @@ private:
         QAccessible::updateAccessibility(&event);
     }
 
-    QObject context_;   // the connection and a queued announcement end with the interface
-    QString announced_;
-    bool announcementQueued_ = false;
+    QString announced_;   // the description assistive tools were last told of
+    bool descriptionChangeQueued_ = false;
+    TChartAnnouncer announcer_;
+    QObject context_;   // the connections and a queued comparison end with the interface
 };
-
-// Where Qt has no announcement event, Orca and the tools of its time speak a notification
-// when it is shown, whichever control has the focus; this one is an empty child of the chart,
-// of no size, so nothing is seen of it and it takes neither the focus nor the mouse.
-constexpr QLatin1StringView NotificationName("ChartNotification");
-constexpr QLatin1StringView AnnouncerName("ChartAnnouncer");
-
-// One per chart, made at its first announcement: the outcome waiting for the event loop.
-class TChartAnnouncer : public QObject {
-public:
-    explicit TChartAnnouncer(TChart &chart) : QObject(&chart), chart_(chart) { setObjectName(AnnouncerName); }
-
-    static TChartAnnouncer &Of(TChart &chart)
-    {
-        for (QObject *child : chart.children()) {
-            if (auto *announcer = dynamic_cast<TChartAnnouncer *>(child))
-                return *announcer;
-        }
-        return *new TChartAnnouncer(chart);
-    }
-
-    void Queue(ChartOutcome outcome)
-    {
-        const bool queued = pending_.has_value();
-        pending_ = outcome;
-        if (!queued)
-            QMetaObject::invokeMethod(this, [this] { Announce(); }, Qt::QueuedConnection);
-    }
-
-private:
-    void Announce()
-    {
-        const ChartOutcome outcome = *std::exchange(pending_, std::nullopt);
-        if (!QAccessible::isActive())
-            return;
-        const QString text = ChartAnnouncement(outcome, DescribedFacts(chart_), CurrentSeparators());
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QAccessibleAnnouncementEvent event(&chart_, text);
-        event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-        QAccessible::updateAccessibility(&event);
-#else
-        if (!notification_) {
-            notification_ = new QWidget(&chart_);
-            notification_->setObjectName(NotificationName);
-            notification_->setGeometry(0, 0, 0, 0);
-            notification_->setAttribute(Qt::WA_TransparentForMouseEvents);
-            notification_->setFocusPolicy(Qt::NoFocus);
-        }
-        // shown again for each announcement: the showing is what a screen reader speaks
-        notification_->hide();
-        notification_->setAccessibleName(text);
-        notification_->show();
-#endif
-    }
-
-    TChart &chart_;
-    std::optional<ChartOutcome> pending_;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    QWidget *notification_ = nullptr;   // a child of the chart, which deletes it
-#endif
-};
-
-QAccessibleInterface *ChartAccessibleFactory(const QString &, QObject *object)
-{
-    if (auto *chart = qobject_cast<TChart *>(object))
-        return new TChartAccessible(chart);
-    if (object->isWidgetType() && object->objectName() == NotificationName && qobject_cast<TChart *>(object->parent()))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
-    return nullptr;
-}
 
 } // namespace
 
@@ -255,15 +253,20 @@ QString ChartAnnouncement(ChartOutcome outcome, const ChartDescriptionFacts &fac
 
 void AnnounceChartOutcome(TChart &chart, ChartOutcome outcome)
 {
-    if (QAccessible::isActive())
-        TChartAnnouncer::Of(chart).Queue(outcome);
+    if (!QAccessible::isActive())
+        return;
+    // null where another factory, installed later, answered for the chart
+    if (auto *interface = dynamic_cast<TChartAccessible *>(QAccessible::queryAccessibleInterface(&chart)))
+        interface->Announce(outcome);
 }
 
-void InstallChartAccessibility()
+QAccessibleInterface *ChartAccessibleFactory(const QString &, QObject *object)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(ChartAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    if (auto *chart = qobject_cast<TChart *>(object))
+        return new TChartAccessible(chart);
+    if (auto *notification = qobject_cast<TChartNotification *>(object))
+        return new QAccessibleWidget(notification, QAccessible::Notification);
+    return nullptr;
 }
+
+#include "chart_accessibility.moc"

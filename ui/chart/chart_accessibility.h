@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QAccessibleInterface;
+class QObject;
 class TChart;
 
 struct ChartDescriptionFacts {
@@ -34,10 +36,11 @@ QString ChartAnnouncement(ChartOutcome outcome, const ChartDescriptionFacts &fac
 
 // Queues one polite announcement of the outcome, made once control is back in the event loop
 // and the chart has taken in every change of the action; a later action before then replaces
-// it. Nothing is queued while no assistive tool listens.
+// it. Nothing is queued while no assistive tool listens. The chart's interface announces the
+// chart's own drags (TChart::Dragged); this is for the actions of the window around it.
 void AnnounceChartOutcome(TChart &chart, ChartOutcome outcome);
 
-// Gives every chart its accessible interface (name, description, chart role), which tells
-// assistive tools when the description changes. Called once from the program's entry point,
-// before any chart is created; safe to call again.
-void InstallChartAccessibility();
+// The factory of the chart's accessible interface (name, description, chart role), which tells
+// assistive tools when the description changes and announces each outcome; null for an object
+// that is no chart of ours. For QAccessible::installFactory.
+QAccessibleInterface *ChartAccessibleFactory(const QString &className, QObject *object);

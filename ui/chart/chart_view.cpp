@@ -339,6 +339,7 @@ void TChart::paintEvent(QPaintEvent *)
     const double scale = painter.deviceTransform().m11();
     const double ratio = scale > 0 ? scale : devicePixelRatioF();
     const TChartLayout &layout = CurrentLayout();
+    // worked out once a paint, from the palette's contrasts, for every part drawn
     const ChartColours colours = ChartColoursFor(palette());
     DrawChart(painter, layout, colours, ratio);
     DrawRubberBand(painter, colours, ratio);

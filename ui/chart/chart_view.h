@@ -114,7 +114,6 @@ private:
                              TRange (*rangeOf)(const AxisMap &, double, double));
     void UndoZoom();
 
-    // the colours are worked out once a paint, from the palette's contrasts
     // the chart without the rubber band: from the picture of an unchanged chart, or drawn
     void DrawChart(QPainter &painter, const TChartLayout &layout, const ChartColours &colours, double devicePixelRatio);
     void DrawUncached(QPainter &painter, const TChartLayout &layout, const ChartColours &colours,

@@ -27,12 +27,11 @@ public:
     // `visible` is not drawn; of a text far longer than `visible`, only the characters near it
     // are.
     //
-    // What is guaranteed, and tested at pixel ratios 1, 1.25, 1.5 and 2 and at fractional
-    // places: upright text gives drawText's very pixels at every alignment; so does italic
-    // text aligned left or centred (the chart's title), or right-aligned at the top of a room
-    // no wider than the control. Italic text right-aligned and centred vertically in a room
-    // wider than the control was measured off drawText's pixels in Liberation Sans in all 24
-    // placements tried; the chart draws none such.
+    // What is guaranteed (TESTING.md says how it is tested): upright text gives drawText's
+    // very pixels at every alignment; so does italic text aligned left or centred (the
+    // chart's title), or right-aligned at the top of a room no wider than the control. Not
+    // italic text right-aligned and centred vertically in a room wider than the control,
+    // which the chart never draws.
     void Draw(QPainter &painter, const QRectF &room, Qt::Alignment alignment, const QRectF &visible) const;
 
 private:
