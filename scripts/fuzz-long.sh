@@ -22,4 +22,4 @@ mkdir -p "$folder/corpus"
 cd "$folder"
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
     LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
-    "$root/build/asan/fuzz/$target/${target}_fuzzer" "${options[@]}" corpus "$root/fuzz/$target/corpus"
+    "$root/build-asan/fuzz/$target/${target}_fuzzer" "${options[@]}" corpus "$root/fuzz/$target/corpus"

@@ -10,6 +10,8 @@
 #                  test build compiles the benchmarks too, so that they keep building)
 #   --target NAME  builds only this target (may be given more than once)
 #   --install-only installs (and generates the test locales) but neither configures nor builds
+#   build-dir      where the build goes (default build/, the tree of the `default` preset,
+#                  whose generator and build type it takes)
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -163,5 +165,5 @@ fi
 # ---- end of the locales ----
 [ "$install_only" = 1 ] && exit 0
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
+cmake --preset default -B "$build_dir" "${configure[@]}"
 cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

@@ -8,7 +8,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
 
-stage "setup and build" scripts/setup.sh --tests build
-stage "test suite" bash -c 'cd build && ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600'
+stage "setup and build" scripts/setup.sh --tests
+stage "test suite" ctest --preset default --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600
 stage "sanitized suite and fuzzing" scripts/test-sanitized.sh
 stages_end
