@@ -42,7 +42,6 @@ bench_packages=(
 # accessibility bus, and clang with its sanitizer and fuzzer runtimes.
 test_packages=(
     xvfb xauth xdotool x11-utils imagemagick libx11-dev libxfixes-dev openbox
-    googletest
     librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus
     # the screen reader the screen-reader test runs, with its speech off
@@ -139,10 +138,9 @@ if [ "$with_tests" = 1 ]; then
 fi
 
 # ---- locales the tests run under ----
-# The window, chart, action, session and end-to-end tests run under ru_RU.UTF-8, and the
-# `locale` label reruns them under the others. ctest compiles its own into the build tree
+# Those of tests/locales.txt. ctest compiles its own into the build tree
 # (tests/support/test_locales.sh); these are for the program, and a test script, run by hand.
-test_locales=(ru_RU.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 de_CH.UTF-8 en_US.UTF-8)
+mapfile -t test_locales < <(grep '^[^#]' tests/locales.txt)
 missing_locales=()
 # read whole first: grep -q would end the pipe early and kill `locale -a` with SIGPIPE
 generated=$(locale -a 2>/dev/null) || true
