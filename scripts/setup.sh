@@ -15,6 +15,7 @@
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/apt.sh
 
 # Building and running the program.
 build_packages=(
@@ -82,42 +83,7 @@ while [ $# -gt 0 ]; do
 done
 build_dir=${build_dir:-build}
 
-Installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
-# apt knows the package and can install it on this release
-Available() { [ -n "$(apt-cache show --no-all-versions "$1" 2>/dev/null | sed -n 's/^Version: //p')" ]; }
-
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-updated=0
-# the package lists of a fresh system may be empty: read them before choosing
-Update() {
-    [ "$updated" = 1 ] && return 0
-    "${sudo_cmd[@]}" apt-get update -qq
-    updated=1
-}
-Install() {
-    echo "Installing: $*"
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$@"
-}
-missing=()
-for entry in $(printf '%s\n' "${packages[@]}" | sort -u); do
-    IFS='|' read -r -a choices <<<"$entry"
-    chosen=
-    for p in "${choices[@]}"; do
-        if Installed "$p"; then chosen=installed; break; fi
-    done
-    [ "$chosen" = installed ] && continue
-    Update
-    for p in "${choices[@]}"; do
-        if Available "$p"; then chosen=$p; break; fi
-    done
-    if [ -z "$chosen" ]; then
-        echo "setup.sh: this release has none of: ${choices[*]}" >&2
-        exit 1
-    fi
-    missing+=("$chosen")
-done
-[ ${#missing[@]} -eq 0 ] || Install "${missing[@]}"
+InstallMissing "${packages[@]}"
 
 # The sanitizer and fuzzer runtimes of the default clang are packaged under its major version
 # (an unversioned name, where a release has one, only depends on it; some architectures have
@@ -127,9 +93,9 @@ if [ "$with_tests" = 1 ]; then
     clang_version=$(clang -dumpversion)
     clang_runtime=libclang-rt-${clang_version%%.*}-dev
     if ! Installed "$clang_runtime"; then
-        Update
+        AptUpdate
         if Available "$clang_runtime"; then
-            Install "$clang_runtime"
+            InstallMissing "$clang_runtime"
         else
             echo "setup.sh: this release has no $clang_runtime for $(dpkg --print-architecture), the" \
                 "sanitizer runtime of its clang $clang_version: the sanitized build and the fuzzers will be skipped" >&2
@@ -153,12 +119,12 @@ if [ "$with_tests" = 1 ] && [ ${#missing_locales[@]} -gt 0 ]; then
     for l in "${missing_locales[@]}"; do
         # the line as Debian ships it, commented out: "# ru_RU.UTF-8 UTF-8"
         if grep -q "^# *${l//./\.} UTF-8" /etc/locale.gen; then
-            "${sudo_cmd[@]}" sed -i "s/^# *\(${l//./\.} UTF-8\)/\1/" /etc/locale.gen
+            "${as_root[@]}" sed -i "s/^# *\(${l//./\.} UTF-8\)/\1/" /etc/locale.gen
         elif ! grep -q "^${l//./\.} UTF-8" /etc/locale.gen; then
-            echo "$l UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+            echo "$l UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
         fi
     done
-    "${sudo_cmd[@]}" locale-gen
+    "${as_root[@]}" locale-gen
 fi
 # ---- end of the locales ----
 [ "$install_only" = 1 ] && exit 0

@@ -32,10 +32,9 @@ fi
 head=$(git rev-parse HEAD)
 short=$(git rev-parse --short "$head")
 
-for tool in debootstrap unshare chroot setpriv flock git; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (packages debootstrap, util-linux, git)" >&2; exit 1; }
-done
 . scripts/lib/chroots.sh
+. scripts/lib/apt.sh
+InstallMissing debootstrap util-linux
 
 arch=$(dpkg --print-architecture)
 cache=${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots}

@@ -45,22 +45,10 @@ root=$cache/$release-$arch
 mkdir -p "$cache"
 
 . scripts/lib/chroots.sh
+. scripts/lib/apt.sh
 mirror=$(DebianMirror)
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
-
-HostInstall() {
-    local missing=() p
-    for p in "$@"; do
-        [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing on this machine: ${missing[*]}"
-    # another run (or anything else) may hold apt's locks for a while: wait for them
-    apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends "${missing[@]}" </dev/null
-}
-HostInstall debootstrap util-linux
+InstallMissing debootstrap util-linux
 
 # Another processor family's programs run under qemu through binfmt_misc; an x86-64 kernel
 # runs i386 programs itself (and must: the point of an i386 run is the real x87 unit).
@@ -68,7 +56,7 @@ host_arch=$(dpkg --print-architecture)
 native=0
 case $host_arch:$arch in "$arch:$arch" | amd64:i386) native=1 ;; esac
 if [ "$native" = 0 ]; then
-    HostInstall qemu-user-static binfmt-support
+    InstallMissing qemu-user-static binfmt-support
     qemu_arch=$(case $arch in arm64) echo aarch64 ;; armhf | armel) echo arm ;; ppc64el) echo ppc64le ;;
         i386) echo i386 ;; *) echo "$arch" ;; esac)
     if [ ! -e /proc/sys/fs/binfmt_misc/status ]; then
