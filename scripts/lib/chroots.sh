@@ -80,7 +80,8 @@ InNamespaces() {
     unshare --mount --pid --fork --kill-child --propagation private -- \
         bash -Eeuo pipefail -c '"$@"' in-namespaces "$@" &
     unshare=$!
-    trap 'kill -KILL "$unshare" 2>/dev/null; wait "$unshare"; echo "Interrupted: the run and its processes ended" >&2; exit 130' INT TERM HUP
+    trap 'kill -KILL "$unshare" 2>/dev/null; wait "$unshare" 2>/dev/null || true
+        echo "Interrupted: the run and every process of it ended" >&2; exit 130' INT TERM HUP
     wait "$unshare" || status=$?
     trap - INT TERM HUP
     return "$status"
