@@ -10,9 +10,12 @@
 #                  test build compiles the benchmarks too, so that they keep building)
 #   --target NAME  builds only this target (may be given more than once)
 #   --install-only installs (and generates the test locales) but neither configures nor builds
+#   build-dir      where the build goes (default build/, the tree of the `default` preset,
+#                  whose generator and build type it takes)
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/apt.sh
 
 # Building and running the program.
 build_packages=(
@@ -40,7 +43,6 @@ bench_packages=(
 # accessibility bus, and clang with its sanitizer and fuzzer runtimes.
 test_packages=(
     xvfb xauth xdotool x11-utils imagemagick libx11-dev libxfixes-dev openbox
-    googletest
     librsvg2-bin desktop-file-utils appstream lintian
     dbus-daemon dbus-bin at-spi2-core python3-dbus
     # the screen reader the screen-reader test runs, with its speech off
@@ -81,42 +83,7 @@ while [ $# -gt 0 ]; do
 done
 build_dir=${build_dir:-build}
 
-Installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
-# apt knows the package and can install it on this release
-Available() { [ -n "$(apt-cache show --no-all-versions "$1" 2>/dev/null | sed -n 's/^Version: //p')" ]; }
-
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-updated=0
-# the package lists of a fresh system may be empty: read them before choosing
-Update() {
-    [ "$updated" = 1 ] && return 0
-    "${sudo_cmd[@]}" apt-get update -qq
-    updated=1
-}
-Install() {
-    echo "Installing: $*"
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$@"
-}
-missing=()
-for entry in $(printf '%s\n' "${packages[@]}" | sort -u); do
-    IFS='|' read -r -a choices <<<"$entry"
-    chosen=
-    for p in "${choices[@]}"; do
-        if Installed "$p"; then chosen=installed; break; fi
-    done
-    [ "$chosen" = installed ] && continue
-    Update
-    for p in "${choices[@]}"; do
-        if Available "$p"; then chosen=$p; break; fi
-    done
-    if [ -z "$chosen" ]; then
-        echo "setup.sh: this release has none of: ${choices[*]}" >&2
-        exit 1
-    fi
-    missing+=("$chosen")
-done
-[ ${#missing[@]} -eq 0 ] || Install "${missing[@]}"
+InstallMissing "${packages[@]}"
 
 # The sanitizer and fuzzer runtimes of the default clang are packaged under its major version
 # (an unversioned name, where a release has one, only depends on it; some architectures have
@@ -126,9 +93,9 @@ if [ "$with_tests" = 1 ]; then
     clang_version=$(clang -dumpversion)
     clang_runtime=libclang-rt-${clang_version%%.*}-dev
     if ! Installed "$clang_runtime"; then
-        Update
+        AptUpdate
         if Available "$clang_runtime"; then
-            Install "$clang_runtime"
+            InstallMissing "$clang_runtime"
         else
             echo "setup.sh: this release has no $clang_runtime for $(dpkg --print-architecture), the" \
                 "sanitizer runtime of its clang $clang_version: the sanitized build and the fuzzers will be skipped" >&2
@@ -137,10 +104,9 @@ if [ "$with_tests" = 1 ]; then
 fi
 
 # ---- locales the tests run under ----
-# The window, chart, action, session and end-to-end tests run under ru_RU.UTF-8, and the
-# `locale` label reruns them under the others. ctest compiles its own into the build tree
+# Those of tests/locales.txt. ctest compiles its own into the build tree
 # (tests/support/test_locales.sh); these are for the program, and a test script, run by hand.
-test_locales=(ru_RU.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 de_CH.UTF-8 en_US.UTF-8)
+mapfile -t test_locales < <(grep '^[^#]' tests/locales.txt)
 missing_locales=()
 # read whole first: grep -q would end the pipe early and kill `locale -a` with SIGPIPE
 generated=$(locale -a 2>/dev/null) || true
@@ -153,15 +119,15 @@ if [ "$with_tests" = 1 ] && [ ${#missing_locales[@]} -gt 0 ]; then
     for l in "${missing_locales[@]}"; do
         # the line as Debian ships it, commented out: "# ru_RU.UTF-8 UTF-8"
         if grep -q "^# *${l//./\.} UTF-8" /etc/locale.gen; then
-            "${sudo_cmd[@]}" sed -i "s/^# *\(${l//./\.} UTF-8\)/\1/" /etc/locale.gen
+            "${as_root[@]}" sed -i "s/^# *\(${l//./\.} UTF-8\)/\1/" /etc/locale.gen
         elif ! grep -q "^${l//./\.} UTF-8" /etc/locale.gen; then
-            echo "$l UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+            echo "$l UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
         fi
     done
-    "${sudo_cmd[@]}" locale-gen
+    "${as_root[@]}" locale-gen
 fi
 # ---- end of the locales ----
 [ "$install_only" = 1 ] && exit 0
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
+cmake --preset default -B "$build_dir" "${configure[@]}"
 cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

@@ -6,7 +6,7 @@
 # its output; every failed run's whole output is kept in the log folder.
 # Usage: scripts/stress-tests.sh [ROUNDS] [LABELS]
 #   ROUNDS   how many times to run the tests (default 200)
-#   LABELS   a ctest label expression (default "e2e|wayland|accessibility")
+#   LABELS   a ctest label expression (default desktop, the tests that need a display)
 # STRESS_BUILD is the build folder (default build), CTEST_PARALLEL_LEVEL the tests run side by
 # side (default 5), STRESS_LOGS where the outputs go (default a new folder under TMPDIR).
 # Exits 1 if any test failed.
@@ -15,7 +15,7 @@ trap 'echo "FAIL: stress-tests.sh line $LINENO: \"$BASH_COMMAND\" exited with $?
 cd "$(dirname "$0")/.."
 
 rounds=${1:-200}
-labels=${2:-e2e|wayland|accessibility}
+labels=${2:-desktop}
 build=${STRESS_BUILD:-build}
 parallel=${CTEST_PARALLEL_LEVEL:-5}
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "ROUNDS must be a positive number, not \"$rounds\"" >&2; exit 2; }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the committed tree as a Debian build daemon builds an upload, and prints the summary of
 # the test suite's run under dh_auto_test: a packaging such as a distribution's maintainer
-# writes (debhelper compat 13, a bare `dh $@`, the README's Build-Depends line), written into a
-# scratch folder and never into the tree; the tarball of `git archive HEAD`; a fresh buildd
+# writes (debhelper compat 13, a bare `dh $@`, the Build-Depends of docs/build-depends), written
+# into a scratch folder and never into the tree; the tarball of `git archive HEAD`; a fresh buildd
 # chroot of RELEASE; the build as uid 1000 with no network, HOME=/nonexistent, LANG=C.UTF-8,
 # no display or session bus, and parallel=8.
 # Usage: scripts/test-buildd.sh RELEASE [PACKAGE...]
@@ -28,23 +28,25 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=SINPLOT_CHROOT_CACHE,XDG_CACHE_HOME "$self" "$release" "${extra[@]}"
 fi
 
-for tool in debootstrap unshare chroot setpriv flock git; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (packages debootstrap, util-linux, git)" >&2; exit 1; }
-done
+# the commit built, read once: one committed while this build waits for its chroot is not it
+head=$(git rev-parse HEAD)
+short=$(git rev-parse --short "$head")
+
+. scripts/lib/chroots.sh
+. scripts/lib/apt.sh
+InstallMissing debootstrap util-linux
 
 arch=$(dpkg --print-architecture)
 cache=${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots}
 root=$cache/buildd-$release-$arch
 mkdir -p "$cache"
 
-# The packagers' Build-Depends, as the committed README gives them: the one line that starts so.
-buildDepends=$(git show HEAD:README.md | sed -n 's/^ *Build-Depends: *//p')
-[ "$(grep -c . <<<"$buildDepends")" -eq 1 ] ||
-    { echo "FAIL: expected one 'Build-Depends:' line in README.md, found: $buildDepends" >&2; exit 1; }
-version=$(git show HEAD:CMakeLists.txt | sed -n 's/^project(sinplot VERSION \([0-9.]*\).*/\1/p')
+# The packagers' Build-Depends, one relation a line, joined into the field's value.
+buildDepends=$(git show "$head:docs/build-depends" | sed '/^#/d; /^ *$/d' | paste -sd, | sed 's/,/, /g')
+[ -n "$buildDepends" ] || { echo "FAIL: docs/build-depends names no package" >&2; exit 1; }
+version=$(git show "$head:CMakeLists.txt" | sed -n 's/^project(sinplot VERSION \([0-9.]*\).*/\1/p')
 [ -n "$version" ] || { echo "FAIL: found no version in CMakeLists.txt's project()" >&2; exit 1; }
 
-. scripts/chroots.sh
 mirror=$(DebianMirror)
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
@@ -69,7 +71,7 @@ mkdir -p "$run/upper" "$run/work" "$run/merged" "$run/src" "$root.apt-archives/p
 
 # The tarball a release is made from, and the packaging a maintainer would write around it.
 source=sinplot-$version
-git archive --format=tar.gz --prefix="$source/" -o "$run/src/sinplot_$version.orig.tar.gz" HEAD
+git archive --format=tar.gz --prefix="$source/" -o "$run/src/sinplot_$version.orig.tar.gz" "$head"
 debian=$run/src/debian
 mkdir -p "$debian/source"
 cat >"$debian/control" <<EOF
@@ -93,9 +95,9 @@ echo '3.0 (quilt)' >"$debian/source/format"
 cat >"$debian/changelog" <<EOF
 sinplot ($version-1) unstable; urgency=medium
 
-  * Test build of $(git rev-parse --short HEAD).
+  * Test build of $short.
 
- -- Test Builder <builder@example.org>  $(git log -1 --format=%aD HEAD)
+ -- Test Builder <builder@example.org>  $(git log -1 --format=%aD "$head")
 EOF
 cat >"$debian/copyright" <<EOF
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
@@ -105,23 +107,16 @@ Files: *
 Copyright: 2026 The sinplot authors
 License: Expat
 EOF
-echo "Building $(git rev-parse --short HEAD) ($source) in a $release $arch buildd chroot"
+echo "Building $short ($source) in a $release $arch buildd chroot"
 
-log=$root.log
-status=0
-unshare --mount --pid --fork --propagation private -- bash -Eeuo pipefail -c '
-    root=$1 run=$2 source=$3 version=$4 buildDepends=$5
+# The build, in a mount and process namespace of its own (so that its mounts and processes end
+# with it), on an overlay of the chroot that the run's end throws away.
+BuildInChroot() {
+    local root=$1 run=$2 source=$3 version=$4 buildDepends=$5
     shift 5
-    merged=$run/merged
+    local merged=$run/merged
     mount -t overlay overlay -o "lowerdir=$root,upperdir=$run/upper,workdir=$run/work" "$merged"
-    mount -t proc proc "$merged/proc"
-    mount --bind /dev "$merged/dev"
-    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$merged/dev/pts"
-    mount --bind "$merged/dev/pts/ptmx" "$merged/dev/ptmx"
-    mount -t tmpfs -o mode=1777 tmpfs "$merged/dev/shm"
-    mount -t tmpfs -o mode=1777 tmpfs "$merged/tmp"
-    mount -t tmpfs -o mode=755 tmpfs "$merged/run"
-    mkdir -m 1777 "$merged/run/lock"
+    MountChroot "$merged"
     # downloaded packages are kept for the next build
     mount --bind "$root.apt-archives" "$merged/var/cache/apt/archives"
     cp /etc/resolv.conf "$merged/etc/resolv.conf"
@@ -153,7 +148,11 @@ unshare --mount --pid --fork --propagation private -- bash -Eeuo pipefail -c '
             PATH=/usr/local/bin:/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8 TERM=dumb \
             DEB_BUILD_OPTIONS=parallel=8 \
             bash -c \"cd /build/$source && exec dpkg-buildpackage -us -uc -B\""
-' test-buildd "$root" "$run" "$source" "$version" "$buildDepends" "${extra[@]}" </dev/null >"$log" 2>&1 || status=$?
+}
+log=$root.log
+status=0
+InNamespaces BuildInChroot "$root" "$run" "$source" "$version" "$buildDepends" "${extra[@]}" </dev/null >"$log" 2>&1 ||
+    status=$?
 
 # The suite's summary: ctest's totals and its lists of the tests that did not pass, as
 # dh_auto_test printed them, each skipped test with the reason it gave (ctest's verbose output,

@@ -37,28 +37,18 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=SINPLOT_CHROOT_CACHE,XDG_CACHE_HOME,CMAKE_BUILD_PARALLEL_LEVEL,CTEST_PARALLEL_LEVEL,SINPLOT_TEST_TIMEOUT_SCALE,SINPLOT_KEEP_TREE \
         "$self" "$release" "$arch" -- "${command[@]}"
 fi
+# the commit tested, read once: one committed while this run waits for its chroot is not it
+head=$(git rev-parse HEAD)
 
 cache=${SINPLOT_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sinplot/chroots}
 root=$cache/$release-$arch
 mkdir -p "$cache"
 
-. scripts/chroots.sh
+. scripts/lib/chroots.sh
+. scripts/lib/apt.sh
 mirror=$(DebianMirror)
 [ -n "$mirror" ] || { echo "FAIL: found no Debian mirror in this machine's apt sources" >&2; exit 1; }
-
-HostInstall() {
-    local missing=() p
-    for p in "$@"; do
-        [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing on this machine: ${missing[*]}"
-    # another run (or anything else) may hold apt's locks for a while: wait for them
-    apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends "${missing[@]}" </dev/null
-}
-HostInstall debootstrap util-linux
+InstallMissing debootstrap util-linux
 
 # Another processor family's programs run under qemu through binfmt_misc; an x86-64 kernel
 # runs i386 programs itself (and must: the point of an i386 run is the real x87 unit).
@@ -66,7 +56,7 @@ host_arch=$(dpkg --print-architecture)
 native=0
 case $host_arch:$arch in "$arch:$arch" | amd64:i386) native=1 ;; esac
 if [ "$native" = 0 ]; then
-    HostInstall qemu-user-static binfmt-support
+    InstallMissing qemu-user-static binfmt-support
     qemu_arch=$(case $arch in arm64) echo aarch64 ;; armhf | armel) echo arm ;; ppc64el) echo ppc64le ;;
         i386) echo i386 ;; *) echo "$arch" ;; esac)
     if [ ! -e /proc/sys/fs/binfmt_misc/status ]; then
@@ -96,32 +86,25 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 tree=/srv/sinplot
 rm -rf "${root:?}$tree"
 mkdir -p "$root$tree"
-git archive --format=tar HEAD | tar -x -C "$root$tree"
-echo "Testing $(git rev-parse --short HEAD) on $release $arch: ${command[*]}"
+git archive --format=tar "$head" | tar -x -C "$root$tree"
+echo "Testing $(git rev-parse --short "$head") on $release $arch: ${command[*]}"
 
 # The run itself, in a mount and process namespace of its own: the mounts vanish with it, and
 # so does anything the tests leave running, however the run ends.
-status=0
-unshare --mount --pid --fork --propagation private -- bash -Eeuo pipefail -c '
-    root=$1 tree=$2
+RunInChroot() {
+    local root=$1 tree=$2
     shift 2
-    mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys"
-    mount --bind /dev "$root/dev"
-    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
-    mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
-    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-    mount -t tmpfs -o mode=755 tmpfs "$root/run"
-    mkdir -m 1777 "$root/run/lock"
+    MountChroot "$root" --sys
     exec chroot "$root" /usr/bin/env -i \
         HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         LANG=C.UTF-8 TERM=dumb CI=true \
         ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
         ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL=$CTEST_PARALLEL_LEVEL} \
         ${SINPLOT_TEST_TIMEOUT_SCALE:+SINPLOT_TEST_TIMEOUT_SCALE=$SINPLOT_TEST_TIMEOUT_SCALE} \
-        bash -c "cd \"$tree\" && exec \"\$@\"" run-in-tree "$@"
-' test-release "$root" "$tree" "${command[@]}" </dev/null || status=$?
+        bash -c 'cd "$1" && shift && exec "$@"' run-in-tree "$tree" "$@"
+}
+status=0
+InNamespaces RunInChroot "$root" "$tree" "${command[@]}" </dev/null || status=$?
 
 [ -n "${SINPLOT_KEEP_TREE:-}" ] || rm -rf "${root:?}$tree"
 echo "==== $release $arch: $([ "$status" -eq 0 ] && echo passed || echo "FAILED (exit code $status)") in $((SECONDS - started)) s"

@@ -5,7 +5,7 @@
 # Usage: scripts/test-sanitized.sh   (after scripts/setup.sh --tests has installed clang)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-source scripts/stages.sh
+source scripts/lib/stages.sh
 
 # The preset needs clang with its sanitizer and fuzzer runtimes, which some releases do not ship
 # for every processor (scripts/setup.sh --tests installs them where there are any): without them

@@ -6,9 +6,9 @@
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the number of jobs (default: every core).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-source scripts/stages.sh
+source scripts/lib/stages.sh
 
-stage "setup and build" scripts/setup.sh --tests build
-stage "test suite" bash -c 'cd build && ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600'
+stage "setup and build" scripts/setup.sh --tests
+stage "test suite" ctest --preset default --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600
 stage "sanitized suite and fuzzing" scripts/test-sanitized.sh
 stages_end

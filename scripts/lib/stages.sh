@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Stages of a test script, to be sourced: each runs whatever the one before it did, so one
 # failure never hides the findings of the rest, and the end names every stage that failed.
 #

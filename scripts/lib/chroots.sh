@@ -1,4 +1,12 @@
-# Sourced by the scripts that make chroots with debootstrap (test-release.sh, test-buildd.sh).
+# shellcheck shell=bash
+# Sourced by the scripts that make chroots with debootstrap and run in them (test-release.sh,
+# test-buildd.sh).
+#
+#   DebianMirror                  prints the Debian archive this machine's apt reads
+#   MakeChroot ROOT RELEASE ARCH VARIANT MIRROR CONFIGURE
+#                                 makes the chroot ROOT unless it is there
+#   InNamespaces FUNCTION ARG...  runs the caller's FUNCTION in namespaces of its own
+#   MountChroot ROOT [--sys]      mounts what the programs in ROOT need (inside InNamespaces)
 
 # DebianMirror prints the Debian archive this machine's apt reads: deb822 sources first, then the one-line format; an address
 # that ends in /debian before any other, so that another vendor's repository (a language
@@ -43,4 +51,38 @@ MakeChroot() {
     "$configure" "$root.partial"
     mv "$root.partial" "$root"
     echo "Made the chroot in $((SECONDS - started)) s"
+}
+
+# Mounts what programs in the chroot ROOT expect: /proc, /dev with a pseudo-terminal instance of
+# its own, and fresh /dev/shm, /tmp and /run (with /run/lock); with --sys, this machine's /sys
+# too. Only inside InNamespaces, whose mount namespace takes the mounts with it when it ends.
+MountChroot() {
+    local root=$1
+    mount -t proc proc "$root/proc"
+    [ "${2:-}" != --sys ] || mount --rbind /sys "$root/sys"
+    mount --bind /dev "$root/dev"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+    mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    mount -t tmpfs -o mode=755 tmpfs "$root/run"
+    mkdir -m 1777 "$root/run/lock"
+}
+
+# Runs FUNCTION (one of the caller's, which may call MountChroot) with ARG... in a mount and
+# process namespace of its own, and returns its exit code: the mounts vanish with it, and so
+# does every process it starts, however it ends. An interrupted or ended script ends it too:
+# the signal kills unshare, and unshare's end kills the namespace's first process
+# (--kill-child), and with it every other, even those that ignore signals.
+InNamespaces() {
+    local unshare status=0
+    export -f "${1:?}" MountChroot
+    unshare --mount --pid --fork --kill-child --propagation private -- \
+        bash -Eeuo pipefail -c '"$@"' in-namespaces "$@" &
+    unshare=$!
+    trap 'kill -KILL "$unshare" 2>/dev/null; wait "$unshare" 2>/dev/null || true
+        echo "Interrupted: the run and every process of it ended" >&2; exit 130' INT TERM HUP
+    wait "$unshare" || status=$?
+    trap - INT TERM HUP
+    return "$status"
 }
