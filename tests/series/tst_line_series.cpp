@@ -139,6 +139,9 @@ void tst_LineSeries::rangeQueriesMatchScan()
     };
     // searched values: points' own x, values between them, and beyond both ends
     std::uniform_real_distribution<double> between(-2, count / run + 2);
+    // and searched from a guess: at the answer, a point or two off, about a block off either
+    // way (where the index takes over), far off, and outside the range
+    std::uniform_int_distribution<int> anywhere(-10, n + 10);
     auto checkSearch = [&](double x, int first, int last) {
         const int expected = static_cast<int>(std::lower_bound(series.XData() + first, series.XData() + last, x)
                                               - series.XData());
@@ -146,6 +149,14 @@ void tst_LineSeries::rangeQueriesMatchScan()
         if (actual != expected)
             QFAIL(qPrintable(QStringLiteral("LowerBound(%1) in [%2, %3): %4, scan %5")
                                  .arg(x).arg(first).arg(last).arg(actual).arg(expected)));
+        for (int near : {expected, expected - 1, expected + 1, expected - 2, expected + 3, expected - 63,
+                         expected + 64, expected - 65, expected + 129, expected - 4000, first - 1, last + 1,
+                         anywhere(random)}) {
+            const int fromNear = series.LowerBoundNear(x, first, last, near);
+            if (fromNear != expected)
+                QFAIL(qPrintable(QStringLiteral("LowerBoundNear(%1) in [%2, %3) from %4: %5, scan %6")
+                                     .arg(x).arg(first).arg(last).arg(near).arg(fromNear).arg(expected)));
+        }
     };
 
     check(0, n);

@@ -510,6 +510,8 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
     const double lastColumn = mapper.Column(range.Last);
     int i = range.First;
     double column = mapper.Column(i);
+    // points in the last dense column, the guess for the next one's; none before the first
+    int denseWidth = 0;
     while (i < end) {
         // A column of a few points is drawn as it is: mapping them costs less than searching.
         if (i + ShortColumn >= end || mapper.Column(i + ShortColumn) != column) {
@@ -529,13 +531,17 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
             // points either side confirm it; only a point within rounding of the edge needs the
             // exact bound.
             const double guess = mapper.ColumnStart(column + 1);
-            next = std::isnan(guess) ? end : series.LowerBound(guess, i + ShortColumn + 1, end);
+            const int from = i + ShortColumn + 1;
+            next = std::isnan(guess) ? end
+                   : denseWidth > 0  ? series.LowerBoundNear(guess, from, end, i + denseWidth)
+                                     : series.LowerBound(guess, from, end);
             if (next == end || mapper.Column(next - 1) != column || (nextColumn = mapper.Column(next)) == column) {
                 const double bound = mapper.ColumnBound(column, series.X(i), series.X(range.Last));
-                next = series.LowerBound(bound, i + ShortColumn + 1, end);
+                next = series.LowerBoundNear(bound, from, end, next);
                 nextColumn = mapper.Column(next);
             }
         }
+        denseWidth = next - i;
 
         // All vertices of the column share its x, so the segments inside it are vertical and,
         // each lighting both its end pixels, cover exactly [lowest, highest]: first, both

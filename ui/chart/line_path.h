@@ -18,9 +18,9 @@ class TLineSeries;
 // in logical pixels). The maps give logical pixels; devicePixelRatio scales them.
 //
 // LinePath keeps, of a device column with more than a few points, only the first, lowest,
-// highest and last (found through the series' block index, so the cost grows with the columns
-// and the log of the points); FullLinePath keeps every point. Drawn by DrawLinePath, the two
-// give the same pixels.
+// highest and last (its end searched from where the column before predicts it, its extremes
+// through the series' block index, so the cost grows with the columns, not with the points);
+// FullLinePath keeps every point. Drawn by DrawLinePath, the two give the same pixels.
 std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                 const QRectF &clipRect, double devicePixelRatio);
 std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,

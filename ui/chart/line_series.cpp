@@ -523,6 +523,44 @@ int TLineSeries::LowerBound(double value, int first, int last) const
     return static_cast<int>(std::lower_bound(begin, end, value) - xs);
 }
 
+int TLineSeries::LowerBoundNear(double value, int first, int last, int near) const
+{
+    first = std::clamp(first, 0, Count());
+    last = std::clamp(last, 0, Count());
+    if (first >= last)
+        return std::min(first, last);
+    near = std::clamp(near, first, last);
+    const double *const xs = XData();
+    // the answer lies in [low, high]; galloping from near narrows that until a bisection of a
+    // few points is left, or the distance passes a block and the index takes over
+    int low = first;
+    int high = last;
+    if (near < last && xs[near] < value) {
+        low = near + 1;
+        for (int step = 1; step < last - near; step *= 2) {
+            if (step > BlockSize)
+                return LowerBound(value, low, last);
+            if (!(xs[near + step] < value)) {
+                high = near + step;
+                break;
+            }
+            low = near + step + 1;
+        }
+    } else {
+        high = near;
+        for (int step = 1; step <= near - first; step *= 2) {
+            if (step > BlockSize)
+                return LowerBound(value, first, high);
+            if (xs[near - step] < value) {
+                low = near - step + 1;
+                break;
+            }
+            high = near - step;
+        }
+    }
+    return static_cast<int>(std::lower_bound(xs + low, xs + high, value) - xs);
+}
+
 TRange TLineSeries::XExtent() const
 {
     // x ascends, so the finite ones lie between infinities in front and behind

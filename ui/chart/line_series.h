@@ -85,6 +85,11 @@ public:
     // Gallops from first through the blocks' first x, so the cost grows with the log of the
     // distance walked and the search stays in the small index rather than the point arrays.
     int LowerBound(double value, int first, int last) const;
+    // The same index, searched outward from `near`, where the caller expects it: a few probes
+    // of the points around it when it is close, the index's search beyond a block from it.
+    // Columns of a series sampled at an even step hold nearly the same number of points, so
+    // the end of one lies within a point or two of where the one before predicts.
+    int LowerBoundNear(double value, int first, int last, int near) const;
     // The data's extent over its finite values, for an axis that derives its range from the
     // data; a series without finite values gives +inf … -inf.
     TRange XExtent() const;
