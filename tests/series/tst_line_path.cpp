@@ -107,6 +107,8 @@ private slots:
     void searchesColumnsAcrossHugeSpans();
     void thinsUnevenColumns_data();
     void thinsUnevenColumns();
+    void keptColumnsDrawTheSame_data();
+    void keptColumnsDrawTheSame();
     void drawsInDevicePixels_data();
     void drawsInDevicePixels();
     void drawsEachSegmentOnItsOwn_data();
@@ -536,6 +538,86 @@ void tst_LinePath::thinsUnevenColumns()
 
     QCOMPARE(Draw(LinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio),
              Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio, LineDrawing::Engine));
+}
+
+void tst_LinePath::keptColumnsDrawTheSame_data()
+{
+    QTest::addColumn<double>("devicePixelRatio");
+    QTest::newRow("dpr 1")    << 1.0;
+    QTest::newRow("dpr 1.25") << 1.25;
+    QTest::newRow("dpr 2")    << 2.0;
+}
+
+// One TLineColumns through a drag's views and changes of the points: wherever the columns
+// found before are taken, and wherever not, the line lights the pixels of every segment.
+void tst_LinePath::keptColumnsDrawTheSame()
+{
+    QFETCH(double, devicePixelRatio);
+
+    const QSize size(297, 257);
+    const QRectF control(QPointF(0, 0), size);
+    // dense columns of uneven widths, some with NaN at their ends and one of NaN only
+    const Columns columns{{120, 80, 200, 3, 150}, false, 0};
+    auto [xs, ys] = ColumnPoints(columns, 300);
+    for (std::size_t i = 520; i < 600; ++i)
+        ys[i] = std::numeric_limits<double>::quiet_NaN();
+    ys[1000] = ys[1119] = std::numeric_limits<double>::quiet_NaN();
+    auto series = std::make_unique<TLineSeries>();
+    AddInBlocks(*series, xs, ys);
+    const TRange yExtent = series->YExtent();
+
+    // a device pixel of x at this ratio, of the first view's span
+    const double pixel = 257 / (257 * devicePixelRatio);
+    enum class Change { None, OtherHeights, MorePoints, OtherSeries };
+    const struct {
+        const char *name;
+        double xMinimum, xMaximum, yShift;
+        Change change;
+    } views[] = {
+        {"first", 0, 257, 0, Change::None},
+        {"the same again", 0, 257, 0, Change::None},
+        {"a pixel right", pixel, 257 + pixel, 0, Change::None},
+        {"three more right", 4 * pixel, 257 + 4 * pixel, 0, Change::None},
+        {"two left", 2 * pixel, 257 + 2 * pixel, 0, Change::None},
+        {"up", 2 * pixel, 257 + 2 * pixel, 7.5, Change::None},
+        {"a fifth of a pixel right", 2.2 * pixel, 257 + 2.2 * pixel, 7.5, Change::None},
+        {"zoomed to a tenth", 100, 125.7, 0, Change::None},
+        {"a pixel right of the zoom", 100 + pixel / 10, 125.7 + pixel / 10, 0, Change::None},
+        {"zoomed out past the points", -300, 600, 0, Change::None},
+        {"back to the first", 0, 257, 0, Change::None},
+        // the same view of other points: nothing found before may stand
+        {"points rebuilt with other heights", 0, 257, 0, Change::OtherHeights},
+        {"points added at the end", 0, 257, 0, Change::MorePoints},
+        {"another series", 0, 257, 0, Change::OtherSeries},
+    };
+    TLineColumns kept;
+    for (const auto &view : views) {
+        switch (view.change) {
+        case Change::None:
+            break;
+        case Change::OtherHeights:
+            for (double &value : ys)
+                value = -value;
+            series->Clear();
+            AddInBlocks(*series, xs, ys);
+            break;
+        case Change::MorePoints:
+            series->AddPoint(299.5, yExtent.Maximum);
+            break;
+        case Change::OtherSeries:
+            series = std::make_unique<TLineSeries>();
+            AddInBlocks(*series, xs, ys);
+            series->AddPoint(299.7, yExtent.Minimum);
+            break;
+        }
+        const AxisMap x{view.xMinimum, view.xMaximum, 30, 287};
+        const AxisMap y{yExtent.Minimum + view.yShift, yExtent.Maximum + view.yShift, 237, 15};
+        const QImage actual = Draw(LinePath(*series, x, y, control, devicePixelRatio, kept), size, devicePixelRatio);
+        const QImage expected = Draw(FullLinePath(*series, x, y, control, devicePixelRatio), size, devicePixelRatio,
+                                     LineDrawing::Engine);
+        if (actual != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: the pixels differ from those of every segment").arg(view.name)));
+    }
 }
 
 void tst_LinePath::drawsInDevicePixels_data()

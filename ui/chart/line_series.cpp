@@ -104,6 +104,7 @@ void TLineSeries::Clear()
     // The arrays keep their memory until the event loop turns: a build that empties the series
     // and refills it at once writes into memory already faulted in, rather than have the kernel
     // clear it afresh. A series still empty then gives it back.
+    ++pointChanges_;
     x_.clear();
     y_.clear();
     front_ = 0;
@@ -130,6 +131,7 @@ void TLineSeries::Clear()
 void TLineSeries::ReleaseAll()
 {
     // swap, not clear(): a series of millions of points must give its memory back
+    ++pointChanges_;
     PointArray().swap(x_);
     PointArray().swap(y_);
     front_ = 0;
@@ -209,6 +211,7 @@ TLineSeries::TPointRoom TLineSeries::AppendRoom(std::size_t count)
     if (count == 0 || roomGiven_ != 0 || !HasRoomFor(count))
         return {};
     // Within the capacity neither resize allocates, and neither writes (see the allocator).
+    ++pointChanges_;
     x_.resize(x_.size() + count);
     y_.resize(y_.size() + count);
     roomGiven_ = count;
@@ -256,6 +259,7 @@ void TLineSeries::AddPointsOneByOne(const double *xs, const double *ys, std::siz
 
 void TLineSeries::AppendBlock(const double *xs, const double *ys, std::size_t count)
 {
+    ++pointChanges_;
     if (roomGiven_ != 0) {
         // the block AppendRoom made room for, its values now written there
         Q_ASSERT(count <= roomGiven_ && xs == x_.data() + (x_.size() - roomGiven_)
@@ -293,6 +297,7 @@ void TLineSeries::AddPointSlow(double x, double y)
 
 void TLineSeries::AddPointUnguarded(double x, double y)
 {
+    ++pointChanges_;
     const auto count = static_cast<std::size_t>(Count());
     if (count == 0 || !(x < x_.back())) {
         // in order, past the reserved room

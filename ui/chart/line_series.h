@@ -42,6 +42,7 @@ public:
         // cost little more than writing two arrays.
         if (x_.size() < x_.capacity() && y_.size() < y_.capacity() && (x_.size() == front_ || !(x < x_.back())))
             [[likely]] {
+            ++pointChanges_;
             x_.push_back(x);
             y_.push_back(y);
             if ((y_.size() - front_) % BlockSize == 0)
@@ -95,6 +96,10 @@ public:
     TRange XExtent() const;
     TRange YExtent() const;
 
+    // A count of the changes of the points (not of the colour): what a drawing keeps of them
+    // for the next holds while it stays the same.
+    std::uint64_t PointChanges() const { return pointChanges_; }
+
     QRgb SeriesColor() const { return seriesColor_; }
     void SetSeriesColor(QRgb colour);
 
@@ -129,6 +134,7 @@ private:
 
     QRgb seriesColor_ = 0xffff0000;
     bool releaseQueued_ = false;
+    std::uint64_t pointChanges_ = 0;
 
     // The two arrays that grow to millions of points. The first front_ elements are room kept
     // in front: points arriving in descending x each go there at a constant cost.
