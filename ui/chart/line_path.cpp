@@ -537,16 +537,20 @@ std::vector<QPolygonF> ThinnedPath(const TLineSeries &series, const AxisMap &x, 
     double column = mapper.Column(i);
     // points in the last dense column, the guess for the next one's; none before the first
     int denseWidth = 0;
-    std::size_t keptAt = 0;
+    // the kept columns not yet passed; none at all where no column was dense
+    const TColumn *keptAt = kept && !kept->empty() ? kept->data() : nullptr;
+    const TColumn *const keptEnd = keptAt ? keptAt + kept->size() : nullptr;
     while (i < end) {
         // i is the first point of its column. A column found before that starts here, and whose
         // end the columns of the points either side of it still confirm, is the same column:
         // x ascends, and so do the columns of its points. Its points need not be read again.
-        if (kept) {
-            while (keptAt < kept->size() && (*kept)[keptAt].Start < i)
+        if (keptAt) {
+            while (keptAt != keptEnd && keptAt->Start < i)
                 ++keptAt;
-            if (keptAt < kept->size() && (*kept)[keptAt].Start == i) {
-                const TColumn &before = (*kept)[keptAt];
+            if (keptAt == keptEnd) {
+                keptAt = nullptr;
+            } else if (keptAt->Start == i) {
+                const TColumn &before = *keptAt;
                 double nextColumn = column;
                 if (before.End < end && mapper.ColumnOf(before.LastX) == column
                     && (nextColumn = mapper.ColumnOf(before.EndX)) != column) {
