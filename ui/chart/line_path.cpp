@@ -507,8 +507,11 @@ void AddDenseColumn(PathBuilder &path, const DeviceMapper &mapper, double column
     path.Add(centre, PixelCentre(mapper.Row(found.LastY)));
 }
 
-// The thinned line; with `kept`, the dense columns found by the LinePath before, taken where
-// they still hold, and with `found`, this one's, for the next.
+// The thinned line; with Keeping, the dense columns `kept` by the LinePath before (not empty)
+// are taken where they still hold, and with `found`, this one's are kept for the next. A path
+// with none kept (a thousand points on the window's chart have no dense column) runs the loop
+// compiled without them, which keeps its variables in registers as before.
+template <bool Keeping>
 std::vector<QPolygonF> ThinnedPath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                    const QRectF &clipRect, double devicePixelRatio,
                                    const std::vector<TColumn> *kept, std::vector<TColumn> *found)
@@ -537,14 +540,14 @@ std::vector<QPolygonF> ThinnedPath(const TLineSeries &series, const AxisMap &x, 
     double column = mapper.Column(i);
     // points in the last dense column, the guess for the next one's; none before the first
     int denseWidth = 0;
-    // the kept columns not yet passed; none at all where no column was dense
-    const TColumn *keptAt = kept && !kept->empty() ? kept->data() : nullptr;
-    const TColumn *const keptEnd = keptAt ? keptAt + kept->size() : nullptr;
+    // the kept columns not yet passed
+    const TColumn *keptAt = Keeping ? kept->data() : nullptr;
+    const TColumn *const keptEnd = Keeping ? keptAt + kept->size() : nullptr;
     while (i < end) {
         // i is the first point of its column. A column found before that starts here, and whose
         // end the columns of the points either side of it still confirm, is the same column:
         // x ascends, and so do the columns of its points. Its points need not be read again.
-        if (keptAt) {
+        if (Keeping && keptAt) {
             while (keptAt != keptEnd && keptAt->Start < i)
                 ++keptAt;
             if (keptAt == keptEnd) {
@@ -626,7 +629,7 @@ std::vector<QPolygonF> ThinnedPath(const TLineSeries &series, const AxisMap &x, 
 std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                 const QRectF &clipRect, double devicePixelRatio)
 {
-    return ThinnedPath(series, x, y, clipRect, devicePixelRatio, nullptr, nullptr);
+    return ThinnedPath<false>(series, x, y, clipRect, devicePixelRatio, nullptr, nullptr);
 }
 
 std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
@@ -638,7 +641,9 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
         columns.kept_.clear();
     }
     columns.found_.clear();
-    auto path = ThinnedPath(series, x, y, clipRect, devicePixelRatio, &columns.kept_, &columns.found_);
+    auto path = columns.kept_.empty()
+                    ? ThinnedPath<false>(series, x, y, clipRect, devicePixelRatio, nullptr, &columns.found_)
+                    : ThinnedPath<true>(series, x, y, clipRect, devicePixelRatio, &columns.kept_, &columns.found_);
     columns.kept_.swap(columns.found_);
     return path;
 }
