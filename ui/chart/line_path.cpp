@@ -510,7 +510,7 @@ void AddDenseColumn(PathBuilder &path, const DeviceMapper &mapper, double column
 // The thinned line; with Keeping, the dense columns `kept` by the LinePath before (not empty)
 // are taken where they still hold, and with `found`, this one's are kept for the next. A path
 // with none kept (a thousand points on the window's chart have no dense column) runs the loop
-// compiled without them, which keeps its variables in registers as before.
+// compiled without them: with their checks in it, it was measurably slower.
 template <bool Keeping>
 std::vector<QPolygonF> ThinnedPath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                    const QRectF &clipRect, double devicePixelRatio,
