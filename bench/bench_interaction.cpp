@@ -5,76 +5,37 @@
 
 #include "chart_view.h"
 
-#include <QApplication>
-#include <QMouseEvent>
-
 #include <benchmark/benchmark.h>
-
-#include <memory>
-#include <numbers>
 
 namespace {
 
-constexpr double XMin = -2 * std::numbers::pi;
-constexpr double XMax = 2 * std::numbers::pi;
-
 enum class Lines { Direct, Engine };
-
-std::unique_ptr<TChart> ShownChartWithPoints(long points, Lines lines)
-{
-    auto chart = std::make_unique<TChart>();
-    chart->SetDirectLineDrawing(lines == Lines::Direct);
-    chart->resize(ChartWidth, ChartHeight);
-    chart->BottomAxis().SetAutomatic(false);
-    chart->LeftAxis().SetAutomatic(false);
-    chart->BottomAxis().SetRangeUnchecked(XMin, XMax);
-    chart->LeftAxis().SetRangeUnchecked(-1.5, 1.5);
-    auto *series = new TLineSeries;
-    chart->AddSeries(series);
-    BuildSine(*series, XMin, XMax, StepForPoints(points));
-    chart->show();
-    QCoreApplication::processEvents();
-    return chart;
-}
-
-void Send(TChart &chart, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, at, chart.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&chart, &event);
-}
 
 void Scroll(benchmark::State &state, Lines lines)
 {
-    auto chart = ShownChartWithPoints(10'000'000, lines);
-    const QPointF centre(ChartWidth / 2.0, ChartHeight / 2.0);
-    Send(*chart, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
-    double offset = 0;
-    double direction = 1;
-    for (auto _ : state) {
-        offset += direction;
-        if (offset > 20 || offset < -20)
-            direction = -direction;
-        Send(*chart, QEvent::MouseMove, centre + QPointF(offset, offset / 2), Qt::NoButton, Qt::RightButton);
-        chart->repaint();
-    }
-    Send(*chart, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
+    auto chart = ShownSineChart(10'000'000, lines == Lines::Direct);
+    PressRightDrag(*chart);
+    int step = 0;
+    for (auto _ : state)
+        RightDragStep(*chart, ++step);
+    ReleaseRightDrag(*chart, step);
 }
 
 void Zoom(benchmark::State &state, Lines lines)
 {
-    auto chart = ShownChartWithPoints(10'000'000, lines);
+    auto chart = ShownSineChart(10'000'000, lines == Lines::Direct);
     const QPointF from(ChartWidth * 0.4, ChartHeight * 0.35);
     const QPointF to(ChartWidth * 0.6, ChartHeight * 0.65);
     for (auto _ : state) {
-        Send(*chart, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        Send(*chart, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        Send(*chart, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        SendMouse(*chart, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(*chart, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(*chart, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         chart->repaint();
 
         state.PauseTiming();
         // an up-left drag undoes, so every zoom starts from the same view
-        Send(*chart, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
-        Send(*chart, QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
+        SendMouse(*chart, QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(*chart, QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
         state.ResumeTiming();
     }
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -190,6 +191,23 @@ void PrintSummary()
     PrintRatio("start-up to first painted frame", "StartupForm", "StartupFloor", 1.3, "<= 1.3 x floor");
     PrintValue("scroll step at 10,000,000 points, event to frame", "Interaction/scroll", 1e-6, "ms", 2, "<= 2 ms");
     PrintValue("zoom at 10,000,000 points, event to frame", "Interaction/zoom", 1e-6, "ms", 2, "<= 2 ms");
+    // the drag step at each size against 1,000 points, the sizes taken in turns (bench_repaint.cpp)
+    for (const auto &[points, goal, goalText] : {std::tuple<long, double, const char *>{100'000, 1e9, ""},
+                                                 {10'000'000, 1.2, "<= 1.2 x 1,000 pts"},
+                                                 {30'000'000, 1.25, "<= 1.25 x 1,000 pts"}}) {
+        const std::string n = std::to_string(points);
+        const Figure *ratio = Find("DragStepRatio/" + n);
+        const Figure *low = Find("DragStepRatio/" + n + "/min");
+        const Figure *high = Find("DragStepRatio/" + n + "/max");
+        const std::string what = "drag step, " + n + " points, over 1,000, in turns";
+        if (!ratio || !low || !high) {
+            std::printf("%-58s  (not measured)\n", what.c_str());
+            continue;
+        }
+        const std::string range = Fixed(ratio->value, 2) + " (" + Fixed(low->value, 2) + "-" + Fixed(high->value, 2) + ")";
+        std::printf("%-58s %-38s %-18s %s\n", what.c_str(), range.c_str(), goalText,
+                    ratio->value <= goal ? "met" : "MISSED");
+    }
 }
 
 } // namespace

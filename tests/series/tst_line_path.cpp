@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -104,6 +105,10 @@ private slots:
     void thinsAtExactColumnEdges();
     void searchesColumnsAcrossHugeSpans_data();
     void searchesColumnsAcrossHugeSpans();
+    void thinsUnevenColumns_data();
+    void thinsUnevenColumns();
+    void keptColumnsDrawTheSame_data();
+    void keptColumnsDrawTheSame();
     void drawsInDevicePixels_data();
     void drawsInDevicePixels();
     void drawsEachSegmentOnItsOwn_data();
@@ -435,6 +440,184 @@ void tst_LinePath::searchesColumnsAcrossHugeSpans()
 
     QCOMPARE(Draw(LinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio),
              Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio, LineDrawing::Engine));
+}
+
+namespace {
+
+// Points in columns of the given sizes, taken in turn: column k of the plot (x from k to k + 1
+// on an axis of one unit a device pixel at ratio 1) holds Sizes[k % n] points spread across
+// it, with y from a fixed random walk, and a NaN every NanEvery points if that is given. With
+// Runs, each column starts and ends with 150 points of one x (more than a block of the index).
+struct Columns {
+    QList<int> Sizes;
+    bool Runs = false;
+    int NanEvery = 0;
+};
+
+std::pair<std::vector<double>, std::vector<double>> ColumnPoints(const Columns &columns, int count)
+{
+    std::vector<double> xs, ys;
+    std::mt19937_64 random(20270103);
+    std::uniform_real_distribution<double> step(-1, 1);
+    double y = 0;
+    for (int column = 0; column < count; ++column) {
+        const int size = columns.Sizes[column % columns.Sizes.size()];
+        for (int i = 0; i < size; ++i) {
+            double x = column + 0.05 + 0.9 * (i + 0.5) / size;
+            if (columns.Runs && i < 150)
+                x = column + 0.05;
+            else if (columns.Runs && i >= size - 150)
+                x = column + 0.95;
+            y += step(random);
+            const bool nan = columns.NanEvery > 0 && xs.size() % std::size_t(columns.NanEvery) == 0;
+            xs.push_back(x);
+            ys.push_back(nan ? std::numeric_limits<double>::quiet_NaN() : y);
+        }
+    }
+    return {xs, ys};
+}
+
+void AddInBlocks(TLineSeries &series, const std::vector<double> &xs, const std::vector<double> &ys)
+{
+    series.Reserve(qsizetype(xs.size()));
+    for (std::size_t i = 0; i < xs.size(); i += 512)
+        series.AppendBlock(xs.data() + i, ys.data() + i, std::min<std::size_t>(512, xs.size() - i));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Columns)
+
+void tst_LinePath::thinsUnevenColumns_data()
+{
+    QTest::addColumn<Columns>("columns");
+    QTest::addColumn<bool>("inBlocks");   // appended as a build does, else point by point
+    QTest::addColumn<double>("devicePixelRatio");
+
+    // the search for a column's end starts where the last dense column's width puts it
+    const struct {
+        const char *name;
+        Columns columns;
+    } rows[] = {
+        {"widths growing by a point", {{40, 41, 42, 43, 44, 45, 46, 47}}},
+        {"widths 2000 and 20 in turn", {{2000, 20}}},
+        {"widths 9 and 300 in turn", {{9, 300}}},
+        {"a point between dense columns", {{500, 1, 1, 700, 1}}},
+        {"empty columns between dense ones", {{0, 0, 400, 0, 90}}},
+        {"runs of one x at both ends", {{400, 1000, 310}, true}},
+        {"NaN at every seventh point", {{30, 400, 1}, false, 7}},
+    };
+    for (const auto &row : rows)
+        for (bool inBlocks : {false, true})
+            for (double devicePixelRatio : {1.0, 1.25})
+                QTest::addRow("%s, %s, dpr %g", row.name, inBlocks ? "in blocks" : "by point", devicePixelRatio)
+                    << row.columns << inBlocks << devicePixelRatio;
+}
+
+// Columns whose widths the last one does not predict, runs of one x around their edges and
+// columns of one point: each dense column is found exactly, and the line lights the pixels of
+// every segment.
+void tst_LinePath::thinsUnevenColumns()
+{
+    QFETCH(Columns, columns);
+    QFETCH(bool, inBlocks);
+    QFETCH(double, devicePixelRatio);
+
+    const QSize size(297, 257);
+    const QRectF control(QPointF(0, 0), size);
+    const auto [xs, ys] = ColumnPoints(columns, 257);
+    TLineSeries series;
+    if (inBlocks)
+        AddInBlocks(series, xs, ys);
+    else
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            series.AddPoint(xs[i], ys[i]);
+    const TRange yExtent = series.YExtent();
+    const AxisMap x{0, 257, 30, 287};
+    const AxisMap y{yExtent.Minimum, yExtent.Maximum, 237, 15};
+
+    QCOMPARE(Draw(LinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio),
+             Draw(FullLinePath(series, x, y, control, devicePixelRatio), size, devicePixelRatio, LineDrawing::Engine));
+}
+
+void tst_LinePath::keptColumnsDrawTheSame_data()
+{
+    QTest::addColumn<double>("devicePixelRatio");
+    QTest::newRow("dpr 1")    << 1.0;
+    QTest::newRow("dpr 1.25") << 1.25;
+    QTest::newRow("dpr 2")    << 2.0;
+}
+
+// One TLineColumns through a drag's views and changes of the points: wherever the columns
+// found before are taken, and wherever not, the line lights the pixels of every segment.
+void tst_LinePath::keptColumnsDrawTheSame()
+{
+    QFETCH(double, devicePixelRatio);
+
+    const QSize size(297, 257);
+    const QRectF control(QPointF(0, 0), size);
+    // dense columns of uneven widths, some with NaN at their ends and one of NaN only
+    const Columns columns{{120, 80, 200, 3, 150}, false, 0};
+    auto [xs, ys] = ColumnPoints(columns, 300);
+    for (std::size_t i = 520; i < 600; ++i)
+        ys[i] = std::numeric_limits<double>::quiet_NaN();
+    ys[1000] = ys[1119] = std::numeric_limits<double>::quiet_NaN();
+    auto series = std::make_unique<TLineSeries>();
+    AddInBlocks(*series, xs, ys);
+    const TRange yExtent = series->YExtent();
+
+    // a device pixel of x at this ratio, of the first view's span
+    const double pixel = 257 / (257 * devicePixelRatio);
+    enum class Change { None, OtherHeights, MorePoints, OtherSeries };
+    const struct {
+        const char *name;
+        double xMinimum, xMaximum, yShift;
+        Change change;
+    } views[] = {
+        {"first", 0, 257, 0, Change::None},
+        {"the same again", 0, 257, 0, Change::None},
+        {"a pixel right", pixel, 257 + pixel, 0, Change::None},
+        {"three more right", 4 * pixel, 257 + 4 * pixel, 0, Change::None},
+        {"two left", 2 * pixel, 257 + 2 * pixel, 0, Change::None},
+        {"up", 2 * pixel, 257 + 2 * pixel, 7.5, Change::None},
+        {"a fifth of a pixel right", 2.2 * pixel, 257 + 2.2 * pixel, 7.5, Change::None},
+        {"zoomed to a tenth", 100, 125.7, 0, Change::None},
+        {"a pixel right of the zoom", 100 + pixel / 10, 125.7 + pixel / 10, 0, Change::None},
+        {"zoomed out past the points", -300, 600, 0, Change::None},
+        {"back to the first", 0, 257, 0, Change::None},
+        // the same view of other points: nothing found before may stand
+        {"points rebuilt with other heights", 0, 257, 0, Change::OtherHeights},
+        {"points added at the end", 0, 257, 0, Change::MorePoints},
+        {"another series", 0, 257, 0, Change::OtherSeries},
+    };
+    TLineColumns kept;
+    for (const auto &view : views) {
+        switch (view.change) {
+        case Change::None:
+            break;
+        case Change::OtherHeights:
+            for (double &value : ys)
+                value = -value;
+            series->Clear();
+            AddInBlocks(*series, xs, ys);
+            break;
+        case Change::MorePoints:
+            series->AddPoint(299.5, yExtent.Maximum);
+            break;
+        case Change::OtherSeries:
+            series = std::make_unique<TLineSeries>();
+            AddInBlocks(*series, xs, ys);
+            series->AddPoint(299.7, yExtent.Minimum);
+            break;
+        }
+        const AxisMap x{view.xMinimum, view.xMaximum, 30, 287};
+        const AxisMap y{yExtent.Minimum + view.yShift, yExtent.Maximum + view.yShift, 237, 15};
+        const QImage actual = Draw(LinePath(*series, x, y, control, devicePixelRatio, kept), size, devicePixelRatio);
+        const QImage expected = Draw(FullLinePath(*series, x, y, control, devicePixelRatio), size, devicePixelRatio,
+                                     LineDrawing::Engine);
+        if (actual != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: the pixels differ from those of every segment").arg(view.name)));
+    }
 }
 
 void tst_LinePath::drawsInDevicePixels_data()

@@ -16,6 +16,8 @@ private slots:
     void keepsAscendingOrder();
     void rangeQueriesMatchScan_data();
     void rangeQueriesMatchScan();
+    void wholeGroupRunsMatchScan_data();
+    void wholeGroupRunsMatchScan();
     void extentOfFiniteValues_data();
     void extentOfFiniteValues();
     void labelAndColourLeaveOrder();
@@ -137,6 +139,9 @@ void tst_LineSeries::rangeQueriesMatchScan()
     };
     // searched values: points' own x, values between them, and beyond both ends
     std::uniform_real_distribution<double> between(-2, count / run + 2);
+    // and searched from a guess: at the answer, a point or two off, about a block off either
+    // way (where the index takes over), far off, and outside the range
+    std::uniform_int_distribution<int> anywhere(-10, n + 10);
     auto checkSearch = [&](double x, int first, int last) {
         const int expected = static_cast<int>(std::lower_bound(series.XData() + first, series.XData() + last, x)
                                               - series.XData());
@@ -144,6 +149,14 @@ void tst_LineSeries::rangeQueriesMatchScan()
         if (actual != expected)
             QFAIL(qPrintable(QStringLiteral("LowerBound(%1) in [%2, %3): %4, scan %5")
                                  .arg(x).arg(first).arg(last).arg(actual).arg(expected)));
+        for (int near : {expected, expected - 1, expected + 1, expected - 2, expected + 3, expected - 63,
+                         expected + 64, expected - 65, expected + 129, expected - 4000, first - 1, last + 1,
+                         anywhere(random)}) {
+            const int fromNear = series.LowerBoundNear(x, first, last, near);
+            if (fromNear != expected)
+                QFAIL(qPrintable(QStringLiteral("LowerBoundNear(%1) in [%2, %3) from %4: %5, scan %6")
+                                     .arg(x).arg(first).arg(last).arg(near).arg(fromNear).arg(expected)));
+        }
     };
 
     check(0, n);
@@ -161,6 +174,104 @@ void tst_LineSeries::rangeQueriesMatchScan()
         if (n > 0)
             checkSearch(series.X(index(random) % n), first, last);
         checkSearch(between(random), 0, n);
+    }
+}
+
+enum class Arrival { OneByOne, Blocks, ThroughRoom, OneInsertedEarly };
+Q_DECLARE_METATYPE(Arrival)
+
+void tst_LineSeries::wholeGroupRunsMatchScan_data()
+{
+    QTest::addColumn<int>("groups");   // whole groups of 1024 points, then part of one
+    QTest::addColumn<Arrival>("arrival");
+
+    QTest::newRow("one group")                    << 1  << Arrival::OneByOne;
+    QTest::newRow("four groups")                  << 4  << Arrival::OneByOne;
+    QTest::newRow("37 groups, one by one")        << 37 << Arrival::OneByOne;
+    // sealed a block of the index at a time, as a build does
+    QTest::newRow("37 groups, in blocks of 500")  << 37 << Arrival::Blocks;
+    QTest::newRow("37 groups, through the room")  << 37 << Arrival::ThroughRoom;
+    // the index dropped from the third group on, and completed when next asked
+    QTest::newRow("37 groups, one put in early")  << 37 << Arrival::OneInsertedEarly;
+    // the longest run spans every group
+    QTest::newRow("64 groups, through the room")  << 64 << Arrival::ThroughRoom;
+}
+
+// Ranges that start and end at group boundaries, a point either side of them, and at the first
+// and the last group: the whole groups between their ends are read a few one by one and the
+// rest through two overlapping runs of 2^k, which must cover them exactly.
+void tst_LineSeries::wholeGroupRunsMatchScan()
+{
+    QFETCH(int, groups);
+    QFETCH(Arrival, arrival);
+    constexpr int Group = TLineSeries::BlockSize * TLineSeries::BlocksPerGroup;
+
+    const int count = groups * Group + 100;
+    std::mt19937_64 random(20270103);
+    std::uniform_real_distribution<double> value(-1000, 1000);
+    std::vector<double> xs, ys;
+    for (int i = 0; i < count; ++i) {
+        xs.push_back(i);
+        ys.push_back(value(random));
+    }
+    TLineSeries series;
+    series.Reserve(count);
+    switch (arrival) {
+    case Arrival::OneByOne:
+        for (int i = 0; i < count; ++i)
+            series.AddPoint(xs[i], ys[i]);
+        break;
+    case Arrival::Blocks:
+        for (int i = 0; i < count; i += 500)
+            series.AppendBlock(xs.data() + i, ys.data() + i, std::size_t(std::min(500, count - i)));
+        break;
+    case Arrival::ThroughRoom:
+        for (int i = 0; i < count; i += 512) {
+            const std::size_t n = std::size_t(std::min(512, count - i));
+            const TLineSeries::TPointRoom room = series.AppendRoom(n);
+            QVERIFY(room.Xs);
+            std::copy_n(xs.data() + i, n, room.Xs);
+            std::copy_n(ys.data() + i, n, room.Ys);
+            series.AppendBlock(room.Xs, room.Ys, n);
+        }
+        break;
+    case Arrival::OneInsertedEarly: {
+        // every point but one, and the index asked for; then that one in its place
+        const int missing = 2 * Group + 7;
+        for (int i = 0; i < count; ++i)
+            if (i != missing)
+                series.AddPoint(xs[i], ys[i]);
+        series.YRange(0, series.Count());
+        series.AddPoint(xs[missing], ys[missing]);
+        break;
+    }
+    }
+    QCOMPARE(series.Count(), count);
+
+    std::vector<int> ends;
+    for (int group = 0; group <= groups; ++group)
+        for (int offset : {-1, 0, 1})
+            if (group * Group + offset >= 0)
+                ends.push_back(group * Group + offset);
+    ends.push_back(count);
+    // each start scans once up to every end after it
+    for (int first : ends) {
+        double minimum = std::numeric_limits<double>::infinity();
+        double maximum = -minimum;
+        int scanned = first;
+        for (int last : ends) {
+            if (last < first)
+                continue;
+            for (; scanned < last; ++scanned) {
+                minimum = std::min(minimum, ys[std::size_t(scanned)]);
+                maximum = std::max(maximum, ys[std::size_t(scanned)]);
+            }
+            const TRange range = series.YRange(first, last);
+            if (range.Minimum != minimum || range.Maximum != maximum)
+                QFAIL(qPrintable(QStringLiteral("[%1, %2): %3 … %4, scan %5 … %6")
+                                     .arg(first).arg(last).arg(range.Minimum).arg(range.Maximum)
+                                     .arg(minimum).arg(maximum)));
+        }
     }
 }
 

@@ -235,12 +235,19 @@ bool TChart::DragStartsAt(const TChartLayout &layout, const QPointF &point) cons
         || LeftAxisBand(layout.Plot, layout.Metrics).contains(point))
         return true;
     const double ratio = devicePixelRatioF();
-    for (const TLineSeries *series : series_) {
-        const auto polylines = LinePath(*series, layout.Bottom, layout.Left, QRectF(rect()), ratio);
-        if (NearPolylines(polylines, ratio, point, LineHitTolerance))
+    for (qsizetype i = 0; i < series_.size(); ++i) {
+        if (NearPolylines(SeriesLine(i, layout, ratio), ratio, point, LineHitTolerance))
             return true;
     }
     return false;
+}
+
+std::vector<QPolygonF> TChart::SeriesLine(qsizetype index, const TChartLayout &layout, double devicePixelRatio) const
+{
+    if (lineColumns_.size() < std::size_t(series_.size()))
+        lineColumns_.resize(std::size_t(series_.size()));
+    return LinePath(*series_[index], layout.Bottom, layout.Left, QRectF(rect()), devicePixelRatio,
+                    lineColumns_[std::size_t(index)]);
 }
 
 void TChart::SaveViewIfUnsaved()
@@ -491,11 +498,9 @@ void TChart::DrawTitle(QPainter &painter, const TChartLayout &layout, const Char
 
 void TChart::DrawSeries(QPainter &painter, const TChartLayout &layout, double ratio) const
 {
-    for (const TLineSeries *series : series_) {
-        const auto polylines = LinePath(*series, layout.Bottom, layout.Left, QRectF(rect()), ratio);
-        DrawLinePath(painter, polylines, QColor::fromRgba(series->SeriesColor()), ratio,
+    for (qsizetype i = 0; i < series_.size(); ++i)
+        DrawLinePath(painter, SeriesLine(i, layout, ratio), QColor::fromRgba(series_[i]->SeriesColor()), ratio,
                      directLines_ ? LineDrawing::DirectWhereItMatches : LineDrawing::Engine);
-    }
 }
 
 void TChart::DrawRubberBand(QPainter &painter, const ChartColours &colours, double ratio) const

@@ -15,8 +15,10 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
+class TLineColumns;
 struct ChartColours;
 
 // The chart control: a title, four axes (bottom and left drawn), its line series, mouse zoom
@@ -123,6 +125,8 @@ private:
     void DrawLabels(QPainter &painter, const TChartLayout &layout, const ChartColours &colours) const;
     void DrawTitle(QPainter &painter, const TChartLayout &layout, const ChartColours &colours) const;
     void DrawSeries(QPainter &painter, const TChartLayout &layout, double devicePixelRatio) const;
+    // the line of series_[index] as drawn, through what its last line found of its columns
+    std::vector<QPolygonF> SeriesLine(qsizetype index, const TChartLayout &layout, double devicePixelRatio) const;
     void DrawRubberBand(QPainter &painter, const ChartColours &colours, double devicePixelRatio) const;
 
     TChartTexts texts_;
@@ -139,4 +143,7 @@ private:
     bool directLines_ = true;
     struct Picture;
     std::unique_ptr<Picture> picture_;
+    // what the last line drawn of each series found of its columns, for the next (a scroll
+    // step draws mostly the same columns); by the series' place in series_
+    mutable std::vector<TLineColumns> lineColumns_;
 };

@@ -295,7 +295,6 @@ public:
     double ColumnStart(double column) const { return columns_.Value(column); }
     double Column(int index) const { return ColumnOf(x_[index]); }
     double Row(double value) const { return rows_.Pixel(value); }
-    bool HasY(int index) const { return !std::isnan(y_[index]); }
 
     // The least x that lies right of `column`, given a value `left` in a column at most
     // `column` and a value `right` further right. The search keeps to [left, right], values of
@@ -487,8 +486,35 @@ std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x,
     return path.Finish();
 }
 
-std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
-                                const QRectF &clipRect, double devicePixelRatio)
+namespace {
+
+using TColumn = TLineColumns::TColumn;
+
+// All vertices of a dense column share its x, so the segments inside it are vertical and, each
+// lighting both its end pixels, cover exactly [lowest, highest]: first, both extremes and last
+// draw the same pixels. The segments into and out of the column run between the same points as
+// before.
+void AddDenseColumn(PathBuilder &path, const DeviceMapper &mapper, double column, const TColumn &found)
+{
+    if (!found.HasY)
+        return;
+    const double rowA = mapper.Row(found.Minimum);
+    const double rowB = mapper.Row(found.Maximum);
+    const double centre = PixelCentre(column);
+    path.Add(centre, PixelCentre(mapper.Row(found.FirstY)));
+    path.Add(centre, PixelCentre(std::min(rowA, rowB)));
+    path.Add(centre, PixelCentre(std::max(rowA, rowB)));
+    path.Add(centre, PixelCentre(mapper.Row(found.LastY)));
+}
+
+// The thinned line; with Keeping, the dense columns `kept` by the LinePath before (not empty)
+// are taken where they still hold, and with `found`, this one's are kept for the next. A path
+// with none kept (a thousand points on the window's chart have no dense column) runs the loop
+// compiled without them: with their checks in it, it was measurably slower.
+template <bool Keeping>
+std::vector<QPolygonF> ThinnedPath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
+                                   const QRectF &clipRect, double devicePixelRatio,
+                                   const std::vector<TColumn> *kept, std::vector<TColumn> *found)
 {
     const TDoublePrecision precision;
     devicePixelRatio = AsDouble(devicePixelRatio);
@@ -506,11 +532,40 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
     path.Reserve(std::min<qsizetype>(4 * columns + 8, range.Last - range.First + 2));
     mapper.AddEntry(path, range);
 
+    const double *const xs = series.XData();
+    const double *const ys = series.YData();
     const int end = range.Last + 1;
     const double lastColumn = mapper.Column(range.Last);
     int i = range.First;
     double column = mapper.Column(i);
+    // points in the last dense column, the guess for the next one's; none before the first
+    int denseWidth = 0;
+    // the kept columns not yet passed
+    const TColumn *keptAt = Keeping ? kept->data() : nullptr;
+    const TColumn *const keptEnd = Keeping ? keptAt + kept->size() : nullptr;
     while (i < end) {
+        // i is the first point of its column. A column found before that starts here, and whose
+        // end the columns of the points either side of it still confirm, is the same column:
+        // x ascends, and so do the columns of its points. Its points need not be read again.
+        if (Keeping && keptAt) {
+            while (keptAt != keptEnd && keptAt->Start < i)
+                ++keptAt;
+            if (keptAt == keptEnd) {
+                keptAt = nullptr;
+            } else if (keptAt->Start == i) {
+                const TColumn &before = *keptAt;
+                double nextColumn = column;
+                if (before.End < end && mapper.ColumnOf(before.LastX) == column
+                    && (nextColumn = mapper.ColumnOf(before.EndX)) != column) {
+                    AddDenseColumn(path, mapper, column, before);
+                    found->push_back(before);
+                    denseWidth = before.End - before.Start;
+                    i = before.End;
+                    column = nextColumn;
+                    continue;
+                }
+            }
+        }
         // A column of a few points is drawn as it is: mapping them costs less than searching.
         if (i + ShortColumn >= end || mapper.Column(i + ShortColumn) != column) {
             double next = column;
@@ -529,38 +584,68 @@ std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, con
             // points either side confirm it; only a point within rounding of the edge needs the
             // exact bound.
             const double guess = mapper.ColumnStart(column + 1);
-            next = std::isnan(guess) ? end : series.LowerBound(guess, i + ShortColumn + 1, end);
+            const int from = i + ShortColumn + 1;
+            next = std::isnan(guess) ? end
+                   : denseWidth > 0  ? series.LowerBoundNear(guess, from, end, i + denseWidth)
+                                     : series.LowerBound(guess, from, end);
             if (next == end || mapper.Column(next - 1) != column || (nextColumn = mapper.Column(next)) == column) {
                 const double bound = mapper.ColumnBound(column, series.X(i), series.X(range.Last));
-                next = series.LowerBound(bound, i + ShortColumn + 1, end);
+                next = series.LowerBoundNear(bound, from, end, next);
                 nextColumn = mapper.Column(next);
             }
         }
+        denseWidth = next - i;
 
-        // All vertices of the column share its x, so the segments inside it are vertical and,
-        // each lighting both its end pixels, cover exactly [lowest, highest]: first, both
-        // extremes and last draw the same pixels. The segments into and out of the column run
-        // between the same points as before.
+        TColumn dense{.Start = i, .End = next};
         int first = i;
-        while (first < next && !mapper.HasY(first))
+        while (first < next && std::isnan(ys[first]))
             ++first;
         int last = next - 1;
-        while (last > first && !mapper.HasY(last))
+        while (last > first && std::isnan(ys[last]))
             --last;
         if (first < next) {
             const TRange values = series.YRange(first, last + 1);
-            const double rowA = mapper.Row(values.Minimum);
-            const double rowB = mapper.Row(values.Maximum);
-            const double centre = PixelCentre(column);
-            mapper.AddPointInColumn(path, first, column);
-            path.Add(centre, PixelCentre(std::min(rowA, rowB)));
-            path.Add(centre, PixelCentre(std::max(rowA, rowB)));
-            mapper.AddPointInColumn(path, last, column);
+            dense.HasY = true;
+            dense.FirstY = ys[first];
+            dense.LastY = ys[last];
+            dense.Minimum = values.Minimum;
+            dense.Maximum = values.Maximum;
+        }
+        AddDenseColumn(path, mapper, column, dense);
+        // a column cut off by the end of the drawn range may go on in the next path
+        if (found && next < end) {
+            dense.LastX = xs[next - 1];
+            dense.EndX = xs[next];
+            found->push_back(dense);
         }
         i = next;
         column = nextColumn;
     }
     return path.Finish();
+}
+
+} // namespace
+
+std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
+                                const QRectF &clipRect, double devicePixelRatio)
+{
+    return ThinnedPath<false>(series, x, y, clipRect, devicePixelRatio, nullptr, nullptr);
+}
+
+std::vector<QPolygonF> LinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
+                                const QRectF &clipRect, double devicePixelRatio, TLineColumns &columns)
+{
+    if (columns.series_ != &series || columns.pointChanges_ != series.PointChanges()) {
+        columns.series_ = &series;
+        columns.pointChanges_ = series.PointChanges();
+        columns.kept_.clear();
+    }
+    columns.found_.clear();
+    auto path = columns.kept_.empty()
+                    ? ThinnedPath<false>(series, x, y, clipRect, devicePixelRatio, nullptr, &columns.found_)
+                    : ThinnedPath<true>(series, x, y, clipRect, devicePixelRatio, &columns.kept_, &columns.found_);
+    columns.kept_.swap(columns.found_);
+    return path;
 }
 
 void DrawLinePath(QPainter &painter, const std::vector<QPolygonF> &devicePolylines, const QColor &colour,

@@ -2,6 +2,7 @@
 #include "line_series.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -103,6 +104,7 @@ void TLineSeries::Clear()
     // The arrays keep their memory until the event loop turns: a build that empties the series
     // and refills it at once writes into memory already faulted in, rather than have the kernel
     // clear it afresh. A series still empty then gives it back.
+    ++pointChanges_;
     x_.clear();
     y_.clear();
     front_ = 0;
@@ -110,6 +112,8 @@ void TLineSeries::Clear()
     // the index too: its few megabytes would be mapped and cleared afresh as well
     for (std::vector<double> *index : {&blockFirstX_, &blockMin_, &blockMax_, &groupMin_, &groupMax_})
         index->clear();
+    for (std::vector<TRange> &level : quadSpans_)
+        level.clear();
     if (x_.capacity() > 0 && !releaseQueued_) {
         releaseQueued_ = true;
         QMetaObject::invokeMethod(
@@ -127,6 +131,7 @@ void TLineSeries::Clear()
 void TLineSeries::ReleaseAll()
 {
     // swap, not clear(): a series of millions of points must give its memory back
+    ++pointChanges_;
     PointArray().swap(x_);
     PointArray().swap(y_);
     front_ = 0;
@@ -141,6 +146,7 @@ void TLineSeries::ReleaseIndex()
     std::vector<double>().swap(blockMax_);
     std::vector<double>().swap(groupMin_);
     std::vector<double>().swap(groupMax_);
+    std::vector<std::vector<TRange>>().swap(quadSpans_);
 }
 
 void TLineSeries::Reserve(std::int64_t count)
@@ -161,6 +167,7 @@ void TLineSeries::Reserve(std::int64_t count)
         blockMax_.reserve(blocks);
         groupMin_.reserve(groups);
         groupMax_.reserve(groups);
+        ReserveQuadSpans(groups / GroupsPerQuad);
     } catch (const std::bad_alloc &) {
         // A build that cannot have its room leaves no curve rather than a part of one.
         ReleaseAll();
@@ -204,6 +211,7 @@ TLineSeries::TPointRoom TLineSeries::AppendRoom(std::size_t count)
     if (count == 0 || roomGiven_ != 0 || !HasRoomFor(count))
         return {};
     // Within the capacity neither resize allocates, and neither writes (see the allocator).
+    ++pointChanges_;
     x_.resize(x_.size() + count);
     y_.resize(y_.size() + count);
     roomGiven_ = count;
@@ -251,6 +259,7 @@ void TLineSeries::AddPointsOneByOne(const double *xs, const double *ys, std::siz
 
 void TLineSeries::AppendBlock(const double *xs, const double *ys, std::size_t count)
 {
+    ++pointChanges_;
     if (roomGiven_ != 0) {
         // the block AppendRoom made room for, its values now written there
         Q_ASSERT(count <= roomGiven_ && xs == x_.data() + (x_.size() - roomGiven_)
@@ -288,6 +297,7 @@ void TLineSeries::AddPointSlow(double x, double y)
 
 void TLineSeries::AddPointUnguarded(double x, double y)
 {
+    ++pointChanges_;
     const auto count = static_cast<std::size_t>(Count());
     if (count == 0 || !(x < x_.back())) {
         // in order, past the reserved room
@@ -350,6 +360,51 @@ void TLineSeries::DropIndexFrom(std::size_t position)
     blockMax_.resize(firstBlock);
     groupMin_.resize(std::min(groupMin_.size(), firstBlock / BlocksPerGroup));
     groupMax_.resize(groupMin_.size());
+    const std::size_t quads = groupMin_.size() / GroupsPerQuad;
+    for (std::size_t level = 0; level < quadSpans_.size(); ++level)
+        quadSpans_[level].resize(SpansAtLevel(quads, level));
+}
+
+std::size_t TLineSeries::SpansAtLevel(std::size_t quads, std::size_t level)
+{
+    const std::size_t span = std::size_t(1) << level;
+    return quads >= span ? quads - span + 1 : 0;
+}
+
+void TLineSeries::ReserveQuadSpans(std::size_t quads)
+{
+    // the levels up to the longest run, 2^level ≤ quads
+    const auto levels = static_cast<std::size_t>(std::bit_width(quads));
+    if (quadSpans_.size() < levels)
+        quadSpans_.resize(levels);
+    for (std::size_t level = 0; level < levels; ++level)
+        quadSpans_[level].reserve(SpansAtLevel(quads, level));
+}
+
+void TLineSeries::AddQuadSpans() const
+{
+    // A quad completed by the group just sealed ends one run of 2^level quads at each level.
+    if (groupMin_.size() % GroupsPerQuad != 0)
+        return;
+    const std::size_t quads = groupMin_.size() / GroupsPerQuad;
+    for (std::size_t level = 0; (std::size_t(1) << level) <= quads; ++level) {
+        if (quadSpans_.size() <= level)
+            quadSpans_.emplace_back();
+        const std::size_t start = quads - (std::size_t(1) << level);
+        TRange range;
+        if (level == 0) {
+            Extremes extremes;
+            extremes.AddRun(groupMin_.data() + start * GroupsPerQuad, groupMax_.data() + start * GroupsPerQuad,
+                            GroupsPerQuad);
+            range = extremes.Result();
+        } else {
+            // no NaN reaches the index: a quad of NaN only is +inf … -inf
+            const TRange first = quadSpans_[level - 1][start];
+            const TRange second = quadSpans_[level - 1][start + (std::size_t(1) << (level - 1))];
+            range = {std::min(first.Minimum, second.Minimum), std::max(first.Maximum, second.Maximum)};
+        }
+        quadSpans_[level].push_back(range);
+    }
 }
 
 void TLineSeries::SealBlocksGuarded()
@@ -381,6 +436,7 @@ void TLineSeries::SealBlocks() const
         const TRange range = extremes.Result();
         groupMin_.push_back(range.Minimum);
         groupMax_.push_back(range.Maximum);
+        AddQuadSpans();
     }
 }
 
@@ -413,7 +469,26 @@ TRange TLineSeries::YRange(int first, int last) const
             const std::size_t groupEnd = highGroup * BlocksPerGroup;
             extremes.AddRun(blockMin_.data() + lowBlock, blockMax_.data() + lowBlock, groupStart - lowBlock);
             extremes.AddRun(blockMin_.data() + groupEnd, blockMax_.data() + groupEnd, highBlock - groupEnd);
-            extremes.AddRun(groupMin_.data() + lowGroup, groupMax_.data() + lowGroup, highGroup - lowGroup);
+            // the whole groups: those outside the whole quads one by one, and the quads as the
+            // two runs of 2^level quads that start at the first and end at the last,
+            // overlapping where they must (a minimum taken twice is the same)
+            const std::size_t lowQuad = (lowGroup + GroupsPerQuad - 1) / GroupsPerQuad;
+            const std::size_t highQuad = highGroup / GroupsPerQuad;
+            if (lowQuad >= highQuad) {
+                extremes.AddRun(groupMin_.data() + lowGroup, groupMax_.data() + lowGroup, highGroup - lowGroup);
+                return extremes.Result();
+            }
+            const std::size_t quadStart = lowQuad * GroupsPerQuad;
+            const std::size_t quadEnd = highQuad * GroupsPerQuad;
+            extremes.AddRun(groupMin_.data() + lowGroup, groupMax_.data() + lowGroup, quadStart - lowGroup);
+            extremes.AddRun(groupMin_.data() + quadEnd, groupMax_.data() + quadEnd, highGroup - quadEnd);
+            const std::size_t level = static_cast<std::size_t>(std::bit_width(highQuad - lowQuad)) - 1;
+            const std::vector<TRange> &spans = quadSpans_[level];
+            const TRange first = spans[lowQuad];
+            const TRange last = spans[highQuad - (std::size_t(1) << level)];
+            const TRange range = extremes.Result();
+            return {std::min({range.Minimum, first.Minimum, last.Minimum}),
+                    std::max({range.Maximum, first.Maximum, last.Maximum})};
         }
     }
     return extremes.Result();
@@ -451,6 +526,44 @@ int TLineSeries::LowerBound(double value, int first, int last) const
     const double *const begin = xs + std::max(low, below * BlockSize);
     const double *const end = xs + std::min(high, above * BlockSize);
     return static_cast<int>(std::lower_bound(begin, end, value) - xs);
+}
+
+int TLineSeries::LowerBoundNear(double value, int first, int last, int near) const
+{
+    first = std::clamp(first, 0, Count());
+    last = std::clamp(last, 0, Count());
+    if (first >= last)
+        return std::min(first, last);
+    near = std::clamp(near, first, last);
+    const double *const xs = XData();
+    // the answer lies in [low, high]; galloping from near narrows that until a bisection of a
+    // few points is left, or the distance passes a block and the index takes over
+    int low = first;
+    int high = last;
+    if (near < last && xs[near] < value) {
+        low = near + 1;
+        for (int step = 1; step < last - near; step *= 2) {
+            if (step > BlockSize)
+                return LowerBound(value, low, last);
+            if (!(xs[near + step] < value)) {
+                high = near + step;
+                break;
+            }
+            low = near + step + 1;
+        }
+    } else {
+        high = near;
+        for (int step = 1; step <= near - first; step *= 2) {
+            if (step > BlockSize)
+                return LowerBound(value, first, high);
+            if (xs[near - step] < value) {
+                low = near - step + 1;
+                break;
+            }
+            high = near - step;
+        }
+    }
+    return static_cast<int>(std::lower_bound(xs + low, xs + high, value) - xs);
 }
 
 TRange TLineSeries::XExtent() const

@@ -16,8 +16,8 @@
 inline constexpr QRgb SeriesColourMarker = 0x20000000;
 
 // A line series: points kept in ascending x as two contiguous arrays, with an index over fixed
-// blocks of points (the first x of each block, and the min/max of y per block and per group of
-// blocks) so that drawing need not visit every point.
+// blocks of points (the first x of each block, and the min/max of y per block, per group of
+// blocks and per power-of-two run of groups) so that drawing need not visit every point.
 class TLineSeries : public QObject {
     Q_OBJECT
 
@@ -42,6 +42,7 @@ public:
         // cost little more than writing two arrays.
         if (x_.size() < x_.capacity() && y_.size() < y_.capacity() && (x_.size() == front_ || !(x < x_.back())))
             [[likely]] {
+            ++pointChanges_;
             x_.push_back(x);
             y_.push_back(y);
             if ((y_.size() - front_) % BlockSize == 0)
@@ -77,16 +78,27 @@ public:
     std::size_t Capacity() const { return x_.capacity() - front_; }
 
     // min/max of y over the points [first, last), through the block index; an empty range (or
-    // one of NaN only) gives +inf … -inf.
+    // one of NaN only) gives +inf … -inf. The cost does not grow with the length of the range:
+    // at most a block's points, a group's blocks and a few groups at each end, and two entries
+    // for the rest between.
     TRange YRange(int first, int last) const;
     // The first index in [first, last) whose x is not below value, or last if there is none.
     // Gallops from first through the blocks' first x, so the cost grows with the log of the
     // distance walked and the search stays in the small index rather than the point arrays.
     int LowerBound(double value, int first, int last) const;
+    // The same index, searched outward from `near`, where the caller expects it: a few probes
+    // of the points around it when it is close, the index's search beyond a block from it.
+    // Columns of a series sampled at an even step hold nearly the same number of points, so
+    // the end of one lies within a point or two of where the one before predicts.
+    int LowerBoundNear(double value, int first, int last, int near) const;
     // The data's extent over its finite values, for an axis that derives its range from the
     // data; a series without finite values gives +inf … -inf.
     TRange XExtent() const;
     TRange YExtent() const;
+
+    // A count of the changes of the points (not of the colour): what a drawing keeps of them
+    // for the next holds while it stays the same.
+    std::uint64_t PointChanges() const { return pointChanges_; }
 
     QRgb SeriesColor() const { return seriesColor_; }
     void SetSeriesColor(QRgb colour);
@@ -111,6 +123,9 @@ private:
     void SealBlocks() const;
     void SealBlocksGuarded();
     void DropIndexFrom(std::size_t position);
+    static std::size_t SpansAtLevel(std::size_t quads, std::size_t level);
+    void ReserveQuadSpans(std::size_t quads);
+    void AddQuadSpans() const;
     void ReleaseAll();
     void ReleaseIndex();
 
@@ -119,6 +134,7 @@ private:
 
     QRgb seriesColor_ = 0xffff0000;
     bool releaseQueued_ = false;
+    std::uint64_t pointChanges_ = 0;
 
     // The two arrays that grow to millions of points. The first front_ elements are room kept
     // in front: points arriving in descending x each go there at a constant cost.
@@ -136,4 +152,11 @@ private:
     mutable std::vector<double> blockMax_;
     mutable std::vector<double> groupMin_;
     mutable std::vector<double> groupMax_;
+    // The min/max of every run of 2^level whole quads of GroupsPerQuad groups, level from 0
+    // (quadSpans_[level]): any run of whole quads is covered by two such runs, one from each
+    // end, and the groups beyond its ends are fewer than a quad. Level k holds an entry for
+    // each quad that 2^k - 1 more follow: about a twenty-fifth of a byte a point at ten
+    // million points, a fourteenth at the most a series holds. Kept whole with the groups.
+    static constexpr std::size_t GroupsPerQuad = 4;
+    mutable std::vector<std::vector<TRange>> quadSpans_;
 };
