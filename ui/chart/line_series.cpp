@@ -179,8 +179,8 @@ void TLineSeries::Reserve(std::int64_t count)
 bool TLineSeries::GoesOnInOrder(std::size_t position, const double *xs, std::size_t count) const
 {
     // The test AddPoint makes, that x is not below the point before it, over the whole block at
-    // once, with no early exit: a block of a walk always passes, and this costs a tenth of a
-    // nanosecond a point.
+    // once, with no early exit: a block of a walk always passes, so stopping early would only
+    // add a branch to every step.
     if (count == 0)
         return true;
     bool below = position > front_ && xs[0] < x_[position - 1];
