@@ -5,8 +5,9 @@
 # core this script may run on (nproc follows the CPU affinity, so `taskset -c 0-3
 # scripts/stress-tests.sh` loads four), started for the busy rounds alone and ended by their
 # process ids when they end, however they end. Each set of rounds ends with a table of the
-# failures by test, each with the first lines of its output; every failed run's whole output is
-# kept in the log folder. The end lists the failures of every set of rounds.
+# failures by test, each with the first lines of its output, and of the skipped runs (which
+# prove nothing), each with its reason; every failed run's whole output is kept in the log
+# folder. The end lists the failed and skipped runs of every set of rounds.
 # Usage: scripts/stress-tests.sh [--load busy|quiet|both] [--on here|RELEASE[:ARCH]]... [ROUNDS] [LABELS]
 #   --load   busy: every core busy (the default); quiet: nothing started beside the tests (the
 #            machine's load average is shown before and after); both: the quiet rounds, then
@@ -103,13 +104,21 @@ load_average() { cut -d' ' -f1 /proc/loadavg; }
 
 # The table of a set's rounds so far; returns 1 if any test failed.
 report() {
-    local ran=$1 elapsed=$(($(date +%s) - set_start)) total how
+    local ran=$1 elapsed=$(($(date +%s) - set_start)) total how skips
     total=$(wc -l <"$failures")
+    skips=$(wc -l <"$skipped")
     how="under $cores busy loops"
     [ "$kind" = quiet ] && how="quiet, load average $set_load before, $(load_average) after"
     echo
-    echo "==== $kind rounds on $system: $ran of \"$labels\" ($how) in $((elapsed / 60)) min $((elapsed % 60)) s: $total failed runs" |
+    echo "==== $kind rounds on $system: $ran of \"$labels\" ($how) in $((elapsed / 60)) min $((elapsed % 60)) s: $total failed runs, $skips skipped" |
         tee -a "$summary"
+    # a skipped run proves nothing: which, how often, and the first reason each gave
+    if [ "$skips" -gt 0 ]; then
+        echo
+        printf '%-28s %8s  %s\n' SKIPPED RUNS "FIRST REASON"
+        awk '{ count[$2]++; if (!($2 in why)) { why[$2] = $0; sub(/^[^ ]+ [^ ]+ ?/, "", why[$2]) } }
+            END { for (t in count) printf "%-28s %8d  %s\n", t, count[t], why[t] }' "$skipped" | sort
+    fi
     [ "$total" -eq 0 ] && return 0
     echo
     printf '%-28s %8s  %s\n' TEST FAILURES ROUNDS
@@ -125,14 +134,28 @@ report() {
     return 1
 }
 
+# The line in which a skipped test of the last round said why, from ctest's log of that round.
+skip_reason() {
+    local last=$build/Testing/Temporary/LastTest.log
+    [ -f "$last" ] || return 0
+    awk -v test="$1" '
+        $0 ~ "^[0-9]+/[0-9]+ Test: " && $3 == test { found = 1; next }
+        found && /^Output:/ { on = 1; next }
+        on && /^<end of output>/ { exit }
+        on && /SKIP/ { print; exit }' "$last"
+}
+
 # ROUNDS rounds of the tests in the build here, quiet or under load.
 run_set() {
     kind=$1
-    local set_logs=$logs/$kind round log status failed ran round_start
+    local set_logs=$logs/$kind round log status failed ran round_start name skips
     mkdir -p "$set_logs"
     # One line per failed run: round, test, seconds, and the log of its output.
     failures=$set_logs/failures
     : >"$failures"
+    # One line per skipped run: round, test, and the reason it gave.
+    skipped=$set_logs/skipped
+    : >"$skipped"
     set_load=$(load_average)
     set_start=$(date +%s)
     round=1
@@ -171,6 +194,12 @@ run_set() {
             out != "" { print > out }
             END { finish() }' "$log"
         failed=$(awk -v round="$round" '$1 == round' "$failures" | wc -l)
+        # ctest shows no output of a skipped test; its log of the round holds the reason
+        skips=0
+        while read -r name; do
+            skips=$((skips + 1))
+            printf '%s %s %s\n' "$round" "$name" "$(skip_reason "$name")" >>"$skipped"
+        done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*Skipped.*/\1/p' "$log")
         if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
             echo "round $round: ctest exited with $status without a failed test; its output:" >&2
             cat "$log" >&2
@@ -178,7 +207,7 @@ run_set() {
         fi
         ran=$(sed -n 's/^[0-9]*% tests passed, [0-9]* tests failed out of \([0-9]*\)$/\1/p' "$log")
         [ -n "$ran" ] || { echo "round $round: no test ran for labels \"$labels\"; ctest said:" >&2; cat "$log" >&2; exit 1; }
-        echo "round $round/$rounds ($kind): $ran tests, $failed failed, $(($(date +%s) - round_start)) s"
+        echo "round $round/$rounds ($kind): $ran tests, $failed failed, $skips skipped, $(($(date +%s) - round_start)) s"
         [ "$failed" -eq 0 ] && rm -f "$log"
     done
     stop_loops
@@ -197,7 +226,7 @@ run_in_chroot() {
         scripts/setup.sh --tests build >build-setup.log 2>&1 || { tail -n 40 build-setup.log; exit 1; }
         exec env STRESS_OUTPUT_LINES=0 scripts/stress-tests.sh "$@"' stress-tests \
         --load "$load" "$rounds" "$labels" 2>&1 | tee "$log" || status=$?
-    grep '^==== .* rounds on .*: .* failed runs$' "$log" >>"$summary" ||
+    grep -E '^==== .* rounds on .*: [0-9]+ failed runs, [0-9]+ skipped$' "$log" >>"$summary" ||
         echo "==== $1: no set of rounds ended (exit code $status); its output is in $log" >>"$summary"
     [ "$status" -eq 0 ] || failed_any=1
 }
