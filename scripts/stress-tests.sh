@@ -69,8 +69,7 @@ logs=${STRESS_LOGS:-$(mktemp -d "${TMPDIR:-/tmp}/stress-tests.XXXXXX")}
 mkdir -p "$logs"
 logs=$(cd "$logs" && pwd)
 # One line per set of rounds, wherever it ran: what the end lists.
-summary=$logs/summary
-: >"$summary"
+summary=()
 
 loops=()
 ctest_pid=
@@ -109,9 +108,9 @@ report() {
     skips=$(wc -l <"$skipped")
     how="under $cores busy loops"
     [ "$kind" = quiet ] && how="quiet, load average $set_load before, $(load_average) after"
+    summary+=("$kind rounds on $system: $ran of \"$labels\" ($how) in $((elapsed / 60)) min $((elapsed % 60)) s: $total failed runs, $skips skipped")
     echo
-    echo "==== $kind rounds on $system: $ran of \"$labels\" ($how) in $((elapsed / 60)) min $((elapsed % 60)) s: $total failed runs, $skips skipped" |
-        tee -a "$summary"
+    echo "==== ${summary[-1]}"
     # a skipped run proves nothing: which, how often, and the first reason each gave
     if [ "$skips" -gt 0 ]; then
         echo
@@ -226,8 +225,12 @@ run_in_chroot() {
         scripts/setup.sh --tests build >build-setup.log 2>&1 || { tail -n 40 build-setup.log; exit 1; }
         exec env STRESS_OUTPUT_LINES=0 scripts/stress-tests.sh "$@"' stress-tests \
         --load "$load" "$rounds" "$labels" 2>&1 | tee "$log" || status=$?
-    grep -E '^==== .* rounds on .*: [0-9]+ failed runs, [0-9]+ skipped$' "$log" >>"$summary" ||
-        echo "==== $1: no set of rounds ended (exit code $status); its output is in $log" >>"$summary"
+    local line ended=0
+    while IFS= read -r line; do
+        summary+=("${line#==== }")
+        ended=1
+    done < <(grep -E '^==== .* rounds on .*: [0-9]+ failed runs, [0-9]+ skipped$' "$log" || true)
+    [ "$ended" -eq 1 ] || summary+=("$1: no set of rounds ended (exit code $status); its output is in $log")
     [ "$status" -eq 0 ] || failed_any=1
 }
 
@@ -246,6 +249,6 @@ done
 if [ "${#targets[@]}" -gt 1 ] || [ "${#sets[@]}" -gt 1 ]; then
     echo
     echo "==== every set of rounds (outputs in $logs):"
-    sed 's/^==== /  /' "$summary"
+    printf '  %s\n' "${summary[@]}"
 fi
 exit "$failed_any"
