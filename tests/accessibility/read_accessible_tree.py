@@ -2,7 +2,8 @@
 one line per object, "depth|role|name|description|text", in the tree's order; text is the
 content of an object that has one to read (a field), else empty.
 
-Usage: read_accessible_tree.py APPLICATION-NAME
+Usage: read_accessible_tree.py [--focused] APPLICATION-NAME
+  --focused   only the lines of the objects that have the keyboard focus
 Exits with 1 when no application of that name is on the bus.
 """
 import sys
@@ -12,9 +13,11 @@ import dbus
 ACCESSIBLE = 'org.a11y.atspi.Accessible'
 TEXT = 'org.a11y.atspi.Text'
 PROPERTIES = 'org.freedesktop.DBus.Properties'
+# AT-SPI's state "focused": a bit of the first of the two words of a state set
+STATE_FOCUSED = 12
 
 
-def main(application):
+def main(application, focused_only=False):
     session = dbus.SessionBus()
     address = session.get_object('org.a11y.Bus', '/org/a11y/bus').GetAddress(dbus_interface='org.a11y.Bus')
     bus = dbus.bus.BusConnection(str(address))
@@ -38,9 +41,14 @@ def main(application):
     def children(reference):
         return [(str(name), str(path)) for name, path in node(reference).GetChildren(dbus_interface=ACCESSIBLE)]
 
+    def focused(reference):
+        states = node(reference).GetState(dbus_interface=ACCESSIBLE)
+        return bool(int(states[0]) & (1 << STATE_FOCUSED))
+
     def walk(reference, depth):
         role = str(node(reference).GetRoleName(dbus_interface=ACCESSIBLE))
-        print(f'{depth}|{role}|{text(reference, "Name")}|{text(reference, "Description")}|{content(reference)}')
+        if not focused_only or focused(reference):
+            print(f'{depth}|{role}|{text(reference, "Name")}|{text(reference, "Description")}|{content(reference)}')
         for child in children(reference):
             walk(child, depth + 1)
 
@@ -53,4 +61,6 @@ def main(application):
 
 
 if __name__ == '__main__':
+    if sys.argv[1:2] == ['--focused']:
+        sys.exit(main(sys.argv[2], focused_only=True))
     sys.exit(main(sys.argv[1]))

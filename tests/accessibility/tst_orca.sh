@@ -2,8 +2,9 @@
 # The program as a blind user hears it: the screen reader Orca itself, without a voice and with
 # its debug log on (each "SPEECH OUTPUT:" line is what would have been spoken), while the
 # keys and the mouse are used as such a user uses them: Tab through the seven fields and the
-# buttons, the axes marked, a refused build, a good one, a zoom, a scroll and an undo. Each
-# step is a row of the table below: what is done, and what must be heard after it. Orca's own
+# buttons, the axes marked, a refused build, a good one, a zoom, a scroll and an undo; a key
+# at a time, each one's outcome heard before the next. Each step is a row of the table below:
+# what is done, and what must be heard after it. Orca's own
 # words (roles, "selected") are in English, its C locale; the program's are in the locale the
 # test runs under. Run by atspi_session.sh.
 # Usage: tst_orca.sh SINPLOT
@@ -43,8 +44,11 @@ Spoken() {
     [ -f "$work/orca.log" ] || return 0
     sed -n "s/^.*SPEECH OUTPUT: '//p" "$work/orca.log" | sed -E "s/' ?(\{.*|ACSS.*)?[[:space:]]*$//"
 }
-# What it said since the step began ($step_start utterances before it).
+SpokenCount() { Spoken | grep -c '' || true; }
+# What it said since the step began ($step_start utterances before it), and since the step's
+# last key ($since before it).
 Heard() { Spoken | tail -n +$((step_start + 1)); }
+HeardSince() { Spoken | tail -n +$((since + 1)); }
 Abort() {
     echo "FAIL: $*"
     echo "what Orca said in this step:"
@@ -104,22 +108,43 @@ app_pid=$!
 step_start=0
 window=$(x11_find_window "График функции." 30) || Abort "no window \"График функции.\" within 30 s"
 
-# Waits until Orca has said, since the step began, an utterance holding TEXT.
-HeardText() { local all; all=$(Heard); [[ $all == *"$1"* ]]; }
+# Waits until Orca has said, since the step's last key, an utterance holding TEXT, or (with
+# --starting) one that starts with it.
+HeardText() { local all; all=$(HeardSince); [[ $all == *"$1"* ]]; }
+HeardStart() {
+    local line
+    while IFS= read -r line; do
+        [[ $line == "$1"* ]] && return 0
+    done < <(HeardSince)
+    return 1
+}
 Expect() {
-    wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "Orca to say «$1»" HeardText "$1" ||
+    local check=HeardText
+    [ "$1" = --starting ] && { check=HeardStart; shift; }
+    wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "Orca to say «$1»" "$check" "$1" ||
         Abort "$step: Orca never said «$1»"
 }
-# A field: its caption, and its whole text, read as selected.
+# A field: its caption, and its whole text, read as selected (a character more or less is
+# another text).
 ExpectField() {
     Expect "$1"
-    Expect "$2 selected"
+    Expect --starting "$2 selected"
 }
 
 table=()
 Step() {
     step=$1
-    step_start=$(Spoken | grep -c '' || true)
+    step_start=$(SpokenCount)
+    since=$step_start
+}
+# Presses a key in WINDOW (default the main one) as a user does, one key at a time: what is
+# heard from here on is what this key leads to, and the caller waits for it before the next
+# key. Keys sent at once would all reach the program before Orca had told of the focus the
+# first one moved, and Orca, which puts a new window's events first, would then tell of the
+# queued focus changes after the window they led to, and of that window again.
+Press() {
+    since=$(SpokenCount)
+    x11_key "${2:-$window}" "$1"
 }
 Record() { table+=("$step|$(Heard | paste -sd '/' -)"); }
 
@@ -132,7 +157,7 @@ Record
 # the fields and the buttons in their Tab order, from the first field
 while IFS='|' read -r caption value; do
     Step "Tab to «$caption»"
-    x11_key "$window" Tab
+    Press Tab
     if [ -n "$value" ]; then ExpectField "$caption" "$value"; else Expect "$caption"; fi
     Record
 done <<FIELDS
@@ -147,42 +172,59 @@ FIELDS
 
 axes="X от $(N -6.283) до $(N 6.283); Y от $(N -1.5) до $(N 1.5)."
 Step "Space on «Разметить оси.»"
-x11_key "$window" space
+Press space
 Expect "Оси размечены: $axes"
 Record
 
 Step "Tab to «Построить график.»"
-x11_key "$window" Tab
+Press Tab
 Expect "Построить график."
 Record
 
 Step "Tab to «Xmin =» (round the window)"
-x11_key "$window" Tab
+Press Tab
 ExpectField "Xmin =" "$(N -6.28318530717959)"
 Record
 
+# From «Шаг расчета =» over both buttons, each heard before the next key.
+TabToBuild() {
+    Press Tab
+    Expect "Разметить оси."
+    Press Tab
+    Expect "Построить график."
+}
+
 # A step the build refuses; the error box alone tells of it.
 Step "Shift+Tab thrice to «Шаг расчета =», abc typed, Tab twice, Space"
-x11_key "$window" shift+Tab shift+Tab shift+Tab
-Expect "Шаг расчета ="
+Press shift+Tab
+Expect "Построить график."
+Press shift+Tab
+Expect "Разметить оси."
+Press shift+Tab
+ExpectField "Шаг расчета =" "$(N 0.01)"
 x11_key "$window" ctrl+a
 x11_type "$window" abc
-x11_key "$window" Tab Tab space
+TabToBuild
+Press space
 Expect "'abc' is not a valid floating point value."
 Record
 title=$(basename "$sinplot")
 box=$(x11_find_window "$title") || Abort "no error box \"$title\""
 Step "Return in the error box"
-x11_key "$box" Return
+Press Return "$box"
 Expect "Построить график."
 Record
 
+# The field keeps what was typed, and a good step builds.
 Step "Shift+Tab twice, the step typed again, Tab twice, Space"
-x11_key "$window" shift+Tab shift+Tab
-Expect "Шаг расчета ="
+Press shift+Tab
+Expect "Разметить оси."
+Press shift+Tab
+ExpectField "Шаг расчета =" abc
 x11_key "$window" ctrl+a
 x11_type "$window" "$(N 0.01)"
-x11_key "$window" Tab Tab space
+TabToBuild
+Press space
 Expect "График построен: точек $(N 1,257); x от $(N -6.283) до $(N 6.277)."
 Record
 

@@ -95,9 +95,24 @@ $startup
 2|push button|Построить график.||
 TABLE
 
-# From the first field, eight Tabs reach «Построить график.»; Space presses it: 1257 points,
-# grouped.
-x11_key "$window" Tab Tab Tab Tab Tab Tab Tab Tab space
+# The control with the keyboard focus, as "role|name", once the reader finds it there.
+FocusIs() {
+    "$python" "$here/read_accessible_tree.py" --focused sinplot >"$work/focused" 2>"$work/reader.log" &&
+        grep -q "^[0-9]*|$1|" "$work/focused"
+}
+AwaitFocus() {
+    wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the focus on «$1»" FocusIs "$1" ||
+        Abort "$2: the focus is on «$(cut -d'|' -f2,3 "$work/focused" 2>/dev/null)», not «$1»"
+}
+
+# From the first field, Tab by Tab to «Построить график.», each focus found before the next
+# key, as a user hears it; Space presses it: 1257 points, grouped.
+for control in "text|Xmax =" "text|Ymin =" "text|Ymax =" "text|Шаг разметки X =" "text|Шаг разметки Y =" \
+    "text|Шаг расчета =" "push button|Разметить оси." "push button|Построить график."; do
+    x11_key "$window" Tab
+    AwaitFocus "$control" "after a Tab"
+done
+x11_key "$window" space
 AwaitLine "2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Точек: $(N 1,257). Нечего отменять.|" \
     "the description after the build"
 
@@ -105,6 +120,7 @@ AwaitLine "2|chart|График Y=Sin(x)|Заголовок: Y=Sin(x). $axes Т�
 # box quotes the field as typed.
 typed=$(test_locale_typed 0,5)
 x11_click "$window" 132 274
+AwaitFocus "text|Шаг расчета =" "the click into the step's field"
 x11_key "$window" ctrl+a
 x11_type "$window" "$typed"
 x11_click "$window" 312 324

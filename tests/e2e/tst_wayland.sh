@@ -192,7 +192,12 @@ if ! wait_until --while "$weston_pid" Weston "$timeout_s" "the nested Weston's w
     xwininfo -root -tree >&2 || true
     fail "no window of the nested Weston on the X server (Weston's log and the windows above)"
 fi
-# A press the title bar missed (the pointer's way there not yet seen) is made again.
+# A press the title bar missed (the pointer's way there not yet seen) is made again, but not
+# once the reader finds the program without its window: the program then has the whole time
+# to end. (A read that fails, as one of a program on its way out may, tells neither.)
+read_tree() { "$python" "$here/../accessibility/read_accessible_tree.py" sinplot >"$work/tree" 2>"$work/reader.log"; }
+window_shown() { read_tree && grep -qxF "1|frame|График функции.||" "$work/tree"; }
+window_closed() { read_tree && ! grep -qxF "1|frame|График функции.||" "$work/tree"; }
 closed=
 for press in 1 2 3; do
     timeout "$timeout_s" xdotool mousemove --window "$weston_window" 500 15 sleep 0.3 \
@@ -202,15 +207,19 @@ for press in 1 2 3; do
         closed=yes
         break
     fi
+    window_closed && break
 done
 if [ -z "$closed" ]; then
-    window_shown() {
-        local tree
-        tree=$("$python" "$here/../accessibility/read_accessible_tree.py" sinplot 2>/dev/null) &&
-            grep -qxF "1|frame|График функции.||" <<<"$tree"
-    }
-    window_shown || fail "the window closed, but the program did not end (it hangs on its way out)"
-    fail "the program still runs after its close button was pressed 3 times"
+    window_shown && fail "the program still runs after its close button was pressed 3 times"
+    if ! wait_until "$timeout_s" "the program to end after its window closed" x11_ended "$app_pid"; then
+        echo "the program (process $app_pid): $(grep '^State:' "/proc/$app_pid/status" 2>/dev/null || echo gone)" >&2
+        echo "the reader found:" >&2
+        cat "$work/tree" "$work/reader.log" >&2 2>/dev/null || true
+        [ -s "$work/program.log" ] && { echo "the program's output:" >&2; cat "$work/program.log" >&2; }
+        echo "Weston's log, its end:" >&2
+        tail -n 20 "$work/weston.log" >&2 || true
+        fail "the reader finds no window after the close, and the program did not end (it hangs on its way out)"
+    fi
 fi
 code=0
 wait "$app_pid" || code=$?

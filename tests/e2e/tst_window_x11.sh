@@ -62,7 +62,9 @@ wait_until --while "$app_pid" "the program" "$X11_TIMEOUT" "the window's control
 size=$(identify -format '%w %h' "$work/window.png")
 [ "$size" = "$(cut -d' ' -f3,4 <<<"$client")" ] || fail "screenshot is $size, the client area $client"
 
-# Keys a user may press in a field or on a button never close the window.
+# Keys a user may press in a field or on a button never close the window. One call: they all
+# reach this window, none opens another or presses a button (Return reaches the first field,
+# which ignores it), and the program moves the focus on each Tab before it reads the next key.
 x11_key "$window" Escape Return Tab Tab Tab Tab Tab Tab Tab Escape || fail "keys not sent"
 x11_type "$window" "1,5" || fail "text not typed"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on keys"

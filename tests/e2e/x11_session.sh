@@ -9,7 +9,11 @@
 #   x11_close_window ID            ask the window to close, as a window manager's close button
 #                                  does (WM_DELETE_WINDOW); needs X11_CLOSE_HELPER
 #   x11_focus ID                   give the window the keyboard focus
-#   x11_key ID KEY...              press keys in the window (xdotool names: Tab, Return, space)
+#   x11_key ID KEY...              press keys in the window (xdotool names: Tab, Return, space);
+#                                  several at once only where none opens or closes a window
+#                                  and nothing outside the program (a screen reader) must
+#                                  tell of each before the next: the program reads them in
+#                                  order, each after the focus the one before moved
 #   x11_type ID TEXT               type text into the window's focused control
 #   x11_click ID X Y               left click at X,Y of the window's client area
 #   x11_screenshot ID FILE.png     save a picture of the window
