@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QVersionNumber>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +23,14 @@
 #endif
 
 namespace {
-// Qt 6.4's Wayland client may deadlock while it closes its connection: its event thread waits
-// in wl_display_read_events for a second reader that has gone, and the window is closed while
-// the process stays for good. Once the window and everything of ours is gone, nothing is left
-// to the teardown that the compositor does not do itself when a client disconnects.
+// Qt's Wayland client may deadlock while it closes its connection: its event thread waits in
+// wl_display_read_events for a second reader that has gone, and the window is closed while the
+// process stays for good. Seen with Qt 6.4 and again with 6.8 under load, so no release is
+// trusted with it. Once the window and everything of ours is gone, nothing is left to the
+// teardown that the compositor does not do itself when a client disconnects.
 bool PlatformTeardownMayHang()
 {
-    return QGuiApplication::platformName() == QLatin1String("wayland") &&
-           QLibraryInfo::version() < QVersionNumber(6, 5);
+    return QGuiApplication::platformName() == QLatin1String("wayland");
 }
 
 [[noreturn]] void EndNow(int code)
