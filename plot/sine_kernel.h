@@ -83,7 +83,7 @@ inline V<L> Modulo4(V<L> v)
 // at most |x|·2^-128 to u's error, against the 2^-62 of |x| below which u goes to the
 // whole-number sine.
 template <class L>
-inline TReduced<L> ReduceSmall(V<L> x)
+[[gnu::always_inline]] inline TReduced<L> ReduceSmall(V<L> x)
 {
     const V<L> shifted = x * L::Set(TwoOverPi) + L::Set(RoundingShift);
     const V<L> k = shifted - L::Set(RoundingShift);
@@ -104,7 +104,7 @@ inline TReduced<L> ReduceSmall(V<L> x)
 // so small that the difference is exact. What is left adds at most 2^-103 to u's error.
 // Past 2^47, x·2/π rounds so far that |u| would grow beyond what the polynomials cover.
 template <class L>
-inline TReduced<L> ReduceMedium(V<L> x)
+[[gnu::always_inline]] inline TReduced<L> ReduceMedium(V<L> x)
 {
     const V<L> shifted = x * L::Set(TwoOverPi) + L::Set(RoundingShift);
     const V<L> k = shifted - L::Set(RoundingShift);
@@ -160,61 +160,74 @@ inline TReduced<L> ReduceLarge(V<L> x)
     return {L::Xor(u, sign), L::Xor((hi - u) + lo, sign), L::Xor(k, sign) + L::Set(RoundingShift)};
 }
 
-// sin(hi + lo) for |hi| ≤ π/4: hi + hi³·S(hi²) + lo·cos hi, the term of hi³/6 added last with
-// its rounding error kept. The polynomial's relative error is below 2^-68.
-template <class L>
-inline V<L> SinPolynomial(V<L> hi, V<L> lo)
+// Which polynomial a vector's lanes take: the sine in the even quadrants of k, the cosine in
+// the odd ones, or each its own.
+enum class TQuadrants { Even, Odd, Mixed };
+
+// sin(hi + lo) or cos(hi + lo) for |hi| ≤ π/4 (and 2^-5 of it): head + main, its rounding
+// error kept, then w·r(hi²) + tail, where
+// - for the sine, head + main = hi + hi³·S0 and w·r + tail = hi⁵·(S1 + S2·hi² + …) + lo·cos hi;
+// - for the cosine, head + main = 1 - a²/2, hi split by its bits, a in 26 of them, so that
+//   a² is exact; w·r + tail = hi⁴·(C0 + C1·hi² + …) - lo·hi - (a + hi)·b/2, the rest of hi²/2.
+// The polynomials' relative errors are below 2^-68 and 2^-63. Mixed lanes share one Horner
+// chain, their coefficients picked per lane; each lane computes what it would alone.
+template <class L, TQuadrants Quadrants>
+[[gnu::always_inline]] inline V<L> Polynomial(V<L> hi, V<L> lo, typename L::M odd)
 {
+    const auto pick = [odd](V<L> cosine, V<L> sine) {
+        if constexpr (Quadrants == TQuadrants::Odd)
+            return cosine;
+        else if constexpr (Quadrants == TQuadrants::Even)
+            return sine;
+        else
+            return L::Select(odd, cosine, sine);
+    };
     const V<L> z = hi * hi;
-    const V<L> cube = z * hi;
-    V<L> r = L::Set(SinCoefficient[6]);
-    r = r * z + L::Set(SinCoefficient[5]);
-    r = r * z + L::Set(SinCoefficient[4]);
-    r = r * z + L::Set(SinCoefficient[3]);
-    r = r * z + L::Set(SinCoefficient[2]);
-    r = r * z + L::Set(SinCoefficient[1]);
-    const V<L> main = cube * L::Set(SinCoefficient[0]);
-    const V<L> y = hi + main;
-    const V<L> yLo = (hi - y) + main;
-    const V<L> rest = z * (cube * r) + (lo - (z * L::Set(0.5)) * lo);
-    return y + (yLo + rest);
+    V<L> head{}, main{}, w{}, tail{};
+    if constexpr (Quadrants != TQuadrants::Even) {
+        const V<L> a = L::High26(hi);
+        const V<L> b = hi - a;
+        const V<L> halfLo = ((a + hi) * b) * L::Set(0.5);
+        head = L::Set(1.0);
+        main = (a * a) * L::Set(-0.5);
+        w = z * z;
+        tail = L::Xor(hi * lo + halfLo, L::Set(-0.0));
+    }
+    if constexpr (Quadrants != TQuadrants::Odd) {
+        const V<L> cube = z * hi;
+        const V<L> sineTail = lo - (z * L::Set(0.5)) * lo;
+        head = pick(head, hi);
+        main = pick(main, cube * L::Set(SinCoefficient[0]));
+        w = pick(w, z * cube);
+        tail = pick(tail, sineTail);
+    }
+    V<L> r = pick(L::Set(CosCoefficient[5]), L::Set(SinCoefficient[6]));
+    for (int i = 4; i >= 0; --i)
+        r = r * z + pick(L::Set(CosCoefficient[i]), L::Set(SinCoefficient[i + 1]));
+    const V<L> y = head + main;
+    const V<L> yLo = (head - y) + main;
+    return y + (yLo + (w * r + tail));
 }
 
-// cos(hi + lo) for |hi| ≤ π/4: 1 - hi²/2 + hi⁴·C(hi²) - lo·hi. hi² = a² + (a + hi)·b with hi
-// split by its bits, a in 26 of them: a² is exact, and so is 1 - a²/2 as two doubles. The
-// polynomial's error is below 2^-63.
 template <class L>
-inline V<L> CosPolynomial(V<L> hi, V<L> lo)
+[[gnu::noinline]] V<L> MixedPolynomial(V<L> hi, V<L> lo, typename L::M odd)
 {
-    const V<L> a = L::High26(hi);
-    const V<L> b = hi - a;
-    const V<L> half = (a * a) * L::Set(0.5);
-    const V<L> halfLo = ((a + hi) * b) * L::Set(0.5);
-    const V<L> z = hi * hi;
-    V<L> r = L::Set(CosCoefficient[5]);
-    r = r * z + L::Set(CosCoefficient[4]);
-    r = r * z + L::Set(CosCoefficient[3]);
-    r = r * z + L::Set(CosCoefficient[2]);
-    r = r * z + L::Set(CosCoefficient[1]);
-    r = r * z + L::Set(CosCoefficient[0]);
-    const V<L> w = L::Set(1.0) - half;
-    const V<L> wLo = (L::Set(1.0) - w) - half;
-    return w + ((wLo - halfLo) + ((z * z) * r - hi * lo));
+    return Polynomial<L, TQuadrants::Mixed>(hi, lo, odd);
 }
 
 // ±sin u or ±cos u by k mod 4; when the lanes agree on which, only that one is computed.
 template <class L>
-inline V<L> Polynomials(const TReduced<L> &u)
+[[gnu::always_inline]] inline V<L> Polynomials(const TReduced<L> &u)
 {
     const typename L::M odd = L::OddQuadrant(u.Quadrant);
     const int oddLanes = L::Bits(odd);
     V<L> y;
     if (oddLanes == 0)
-        y = SinPolynomial<L>(u.Hi, u.Lo);
+        y = Polynomial<L, TQuadrants::Even>(u.Hi, u.Lo, odd);
     else if (oddLanes == L::AllLanes)
-        y = CosPolynomial<L>(u.Hi, u.Lo);
+        y = Polynomial<L, TQuadrants::Odd>(u.Hi, u.Lo, odd);
     else
-        y = L::Select(odd, CosPolynomial<L>(u.Hi, u.Lo), SinPolynomial<L>(u.Hi, u.Lo));
+        y = MixedPolynomial<L>(u.Hi, u.Lo, odd);
     return L::Xor(y, L::NegativeQuadrant(u.Quadrant));
 }
 
@@ -279,7 +292,7 @@ template <class L>
 
 // The sine of reduced lanes, and the whole-number sine for the lanes of near.
 template <class L>
-inline V<L> SineOfReduced(V<L> x, const TReduced<L> &u, typename L::M near)
+[[gnu::always_inline]] inline V<L> SineOfReduced(V<L> x, const TReduced<L> &u, typename L::M near)
 {
     const V<L> y = Polynomials<L>(u);
     if (L::Bits(near) != 0) [[unlikely]]

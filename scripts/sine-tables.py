@@ -336,32 +336,32 @@ class Kernel:
         u = hi + lo
         return negate_if(u, sign), negate_if((hi - u) + lo, sign), negate_if(k, sign) + SHIFT
 
-    def sin_polynomial(self, hi, lo):
-        s = self.c["SinCoefficient"]
+    def polynomial(self, hi, lo, odd):
+        """The sine (even quadrants) or the cosine (odd ones) of hi + lo."""
+        s, cc = self.c["SinCoefficient"], self.c["CosCoefficient"]
         z = hi * hi
-        cube = z * hi
-        r = s[6]
-        for i in (5, 4, 3, 2, 1):
-            r = r * z + s[i]
-        main = cube * s[0]
-        y = hi + main
-        y_lo = (hi - y) + main
-        rest = z * (cube * r) + (lo - (z * 0.5) * lo)
-        return y + (y_lo + rest)
-
-    def cos_polynomial(self, hi, lo):
-        cc = self.c["CosCoefficient"]
-        a = high26(hi)
-        b = hi - a
-        half = (a * a) * 0.5
-        half_lo = ((a + hi) * b) * 0.5
-        z = hi * hi
-        r = cc[5]
+        if odd:
+            a = high26(hi)
+            b = hi - a
+            half_lo = ((a + hi) * b) * 0.5
+            head = 1.0
+            main = (a * a) * -0.5
+            w = z * z
+            tail = -(hi * lo + half_lo)
+            coefficients = [cc[i] for i in range(6)]
+        else:
+            cube = z * hi
+            head = hi
+            main = cube * s[0]
+            w = z * cube
+            tail = lo - (z * 0.5) * lo
+            coefficients = [s[i + 1] for i in range(6)]
+        r = coefficients[5]
         for i in (4, 3, 2, 1, 0):
-            r = r * z + cc[i]
-        w = 1.0 - half
-        w_lo = (1.0 - w) - half
-        return w + ((w_lo - half_lo) + ((z * z) * r - hi * lo))
+            r = r * z + coefficients[i]
+        y = head + main
+        y_lo = (head - y) + main
+        return y + (y_lo + (w * r + tail))
 
     def sine(self, x):
         """The kernel's sin x, and whether the whole-number sine gave it."""
@@ -384,7 +384,7 @@ class Kernel:
         if near:
             return self.whole_number_sine(x), True
         q = bits_of(quadrant)
-        y = self.cos_polynomial(hi, lo) if q & 1 else self.sin_polynomial(hi, lo)
+        y = self.polynomial(hi, lo, q & 1)
         return negate_if(y, (q & 2) << 62), False
 
     def whole_number_sine(self, x):

@@ -380,8 +380,8 @@ inline constexpr TSineWalk SineWalks[] = {
     {"ties at 10^16", 0x1.1c37937e08000p+53, 0x1.1c37937e0801ep+53, 0x1.8000000000000p+1, 16, 0x230df4735e5508f4u, 0, SineWalk7Points},
     {"subnormal", 0x0.012688b70e62bp-1022, 0x0.03739a252b281p-1022, 0x0.00149e0cd05dfp-1022, 29, 0xd046d6dd4d83c4c1u, 0, SineWalk8Points},
     {"across 2^-26", 0x1.fff5c939522dbp-27, 0x1.0010e21c8a904p-26, 0x1.7ece53f0b3e55p-43, 30, 0xc933dec497657d41u, 0, SineWalk9Points},
-    {"near 10^6", 0x1.e848000000000p+19, 0x1.e848400000000p+19, 0x1.4f8b588e368f1p-17, 200001, 0xae8d887f1698e678u, 8, SineWalk10Points},
-    {"near 10^12", 0x1.d1a94a2000000p+39, 0x1.d1a94a2014000p+39, 0x1.3a92a30553261p-12, 40961, 0xf0ecaaceb79349bcu, 8, SineWalk11Points},
+    {"near 10^6", 0x1.e848000000000p+19, 0x1.e848400000000p+19, 0x1.4f8b588e368f1p-17, 200001, 0x6d8313b8722a415du, 8, SineWalk10Points},
+    {"near 10^12", 0x1.d1a94a2000000p+39, 0x1.d1a94a2014000p+39, 0x1.3a92a30553261p-12, 40961, 0x4d7aab480205619du, 8, SineWalk11Points},
 };
 
 // Single arguments: hard ones near multiples of pi, odd multiples of pi/2 and the
