@@ -98,6 +98,24 @@ void BuildVectorFloor(benchmark::State &state)
     }
 }
 
+// A rebuild of 10,000,000 points far from 0, where the sine's reduction takes more work: from
+// 10^6 and 10^12 by 1, from 10^18 by 1024 (there the doubles lie 128 apart). Steps of a radian
+// or more put the points of each block in all four quadrants.
+void BuildFar(benchmark::State &state)
+{
+    const double xmin = std::pow(10.0, double(state.range(0)));
+    const double step = state.range(0) >= 18 ? 1024.0 : 1.0;
+    const double xmax = xmin + 9'999'999 * step;
+    TLineSeries series;
+    BuildSine(series, xmin, xmax, step);
+    for (auto _ : state) {
+        series.Clear();
+        BuildSine(series, xmin, xmax, step);
+        benchmark::DoNotOptimize(series.Count());
+    }
+    state.counters["points"] = series.Count();
+}
+
 } // namespace
 
 void BuildSine(TLineSeries &series, double xmin, double xmax, double step)
@@ -109,6 +127,7 @@ BENCHMARK(Build)->Name("Build")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(1
 BENCHMARK(BuildFloor)->Name("BuildFloor")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildVectorFloor)->Name("BuildVectorFloor")->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildFresh)->Name("BuildFresh")->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildFar)->Name("BuildFar")->Arg(6)->Arg(12)->Arg(18)->Unit(benchmark::kMillisecond);
 // The guard's limit: 1.6 GB of memory, so a few iterations only.
 BENCHMARK(Build)->Name("Build")->Arg(100'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildFresh)->Name("BuildFresh")->Arg(100'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
