@@ -174,7 +174,7 @@ enum class TQuadrants { Even, Odd, Mixed };
 template <class L, TQuadrants Quadrants>
 [[gnu::always_inline]] inline V<L> Polynomial(V<L> hi, V<L> lo, typename L::M odd)
 {
-    const auto pick = [odd](V<L> cosine, V<L> sine) {
+    const auto pick = [&](V<L> cosine, V<L> sine) {
         if constexpr (Quadrants == TQuadrants::Odd)
             return cosine;
         else if constexpr (Quadrants == TQuadrants::Even)
