@@ -21,19 +21,20 @@ constexpr double XMax = 2 * std::numbers::pi;
 
 // The button pressed again: Clear keeps the arrays' memory, so the rebuild refills pages that
 // are already faulted in.
-void Build(benchmark::State &state)
+void TimeRebuilds(benchmark::State &state, double xmin, double xmax, double step)
 {
-    const double step = StepForPoints(state.range(0));
     TLineSeries series;
     // the first build, into fresh memory, before the timing: what is timed is the button pressed again
-    BuildSine(series, XMin, XMax, step);
+    BuildSine(series, xmin, xmax, step);
     for (auto _ : state) {
         series.Clear();
-        BuildSine(series, XMin, XMax, step);
+        BuildSine(series, xmin, xmax, step);
         benchmark::DoNotOptimize(series.Count());
     }
     state.counters["points"] = series.Count();
 }
+
+void Build(benchmark::State &state) { TimeRebuilds(state, XMin, XMax, StepForPoints(state.range(0))); }
 
 // The first click of a fresh window: a series that has never held points, so every page of its
 // arrays is mapped and cleared by the kernel during the build. Making and dropping the series
@@ -105,15 +106,7 @@ void BuildFar(benchmark::State &state)
 {
     const double xmin = std::pow(10.0, double(state.range(0)));
     const double step = state.range(0) >= 18 ? 1024.0 : 1.0;
-    const double xmax = xmin + 9'999'999 * step;
-    TLineSeries series;
-    BuildSine(series, xmin, xmax, step);
-    for (auto _ : state) {
-        series.Clear();
-        BuildSine(series, xmin, xmax, step);
-        benchmark::DoNotOptimize(series.Count());
-    }
-    state.counters["points"] = series.Count();
+    TimeRebuilds(state, xmin, xmin + 9'999'999 * step, step);
 }
 
 } // namespace
