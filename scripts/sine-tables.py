@@ -623,7 +623,7 @@ def main(argv):
         print("SKIP: no mpmath (package python3-mpmath), which the tables are made with")
         return 77
     if not rounds_once():
-        print("SKIP: this processor's floats round twice (the x87): the model needs doubles", file=sys.stderr)
+        print("SKIP: this processor's floats round twice (the x87): the model needs doubles")
         return 77
     if len(argv) == 2 and argv[1] in ("constants", "reference"):
         c = constants()
