@@ -21,19 +21,20 @@ constexpr double XMax = 2 * std::numbers::pi;
 
 // The button pressed again: Clear keeps the arrays' memory, so the rebuild refills pages that
 // are already faulted in.
-void Build(benchmark::State &state)
+void TimeRebuilds(benchmark::State &state, double xmin, double xmax, double step)
 {
-    const double step = StepForPoints(state.range(0));
     TLineSeries series;
     // the first build, into fresh memory, before the timing: what is timed is the button pressed again
-    BuildSine(series, XMin, XMax, step);
+    BuildSine(series, xmin, xmax, step);
     for (auto _ : state) {
         series.Clear();
-        BuildSine(series, XMin, XMax, step);
+        BuildSine(series, xmin, xmax, step);
         benchmark::DoNotOptimize(series.Count());
     }
     state.counters["points"] = series.Count();
 }
+
+void Build(benchmark::State &state) { TimeRebuilds(state, XMin, XMax, StepForPoints(state.range(0))); }
 
 // The first click of a fresh window: a series that has never held points, so every page of its
 // arrays is mapped and cleared by the kernel during the build. Making and dropping the series
@@ -98,6 +99,16 @@ void BuildVectorFloor(benchmark::State &state)
     }
 }
 
+// A rebuild of 10,000,000 points far from 0, where the sine's reduction takes more work: from
+// 10^6 and 10^12 by 1, from 10^18 by 1024 (there the doubles lie 128 apart). Steps of a radian
+// or more put the points of each block in all four quadrants.
+void BuildFar(benchmark::State &state)
+{
+    const double xmin = std::pow(10.0, double(state.range(0)));
+    const double step = state.range(0) >= 18 ? 1024.0 : 1.0;
+    TimeRebuilds(state, xmin, xmin + 9'999'999 * step, step);
+}
+
 } // namespace
 
 void BuildSine(TLineSeries &series, double xmin, double xmax, double step)
@@ -109,6 +120,7 @@ BENCHMARK(Build)->Name("Build")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(1
 BENCHMARK(BuildFloor)->Name("BuildFloor")->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildVectorFloor)->Name("BuildVectorFloor")->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildFresh)->Name("BuildFresh")->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildFar)->Name("BuildFar")->Arg(6)->Arg(12)->Arg(18)->Unit(benchmark::kMillisecond);
 // The guard's limit: 1.6 GB of memory, so a few iterations only.
 BENCHMARK(Build)->Name("Build")->Arg(100'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildFresh)->Name("BuildFresh")->Arg(100'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);

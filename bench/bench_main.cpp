@@ -151,6 +151,10 @@ void PrintSummary()
                "<= 0.7 x scalar");
     PrintRatio("first build, 10000000 points (floor: vector)", "BuildFresh/10000000", "BuildVectorFloor/10000000",
                1e9, "");
+    for (const char *magnitude : {"6", "12", "18"}) {
+        const std::string what = std::string("rebuild, 10000000 points from 1e") + magnitude + " (floor: near 0)";
+        PrintRatio(what.c_str(), std::string("BuildFar/") + magnitude, "Build/10000000", 1e9, "");
+    }
     PrintValue("rebuild, 100000000 points", "Build/100000000/iterations:3", 1e-6, "ms", 1e9, "");
     PrintValue("first build, 100000000 points", "BuildFresh/100000000/iterations:3", 1e-6, "ms", 1000, "<= 1 s");
     for (const char *view : {"full", "scrolled", "zoomed"}) {

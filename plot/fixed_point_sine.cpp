@@ -1,13 +1,13 @@
-// The sine in whole-number arithmetic, for the arguments a floating-point kernel gets wrong.
+// The sine in whole-number arithmetic, for the arguments the kernel's reductions in doubles
+// cannot carry to enough bits.
 //
 // Near a multiple of π the sine is the tiny remainder of x/π, and a reduction in doubles loses
-// it: SLEEF's sine is off by thousands of ulps for some 2^33 ≤ |x| < 2^47, and the C library's
-// std::sin by up to 2,740 ulps on armhf. A wider floating type does not serve either, as
-// long double is 80 bits on x86, 64 on armhf and a pair of doubles on ppc64el. So x, a whole
-// number m times 2^E, is reduced with m times a window of the bits of 1/π, wide enough that
-// the fraction of x/π keeps 64 correct bits after its leading zeros, and the sine of the
-// remainder is a fixed-point series: the same bits on every processor. The constants are in
-// inverse_pi_bits.h, which scripts/inverse-pi-bits.py writes.
+// it: the C library's std::sin is off by up to 2,740 ulps on armhf. A wider floating type does
+// not serve either, as long double is 80 bits on x86, 64 on armhf and a pair of doubles on
+// ppc64el. So x, a whole number m times 2^E, is reduced with m times a window of the bits of
+// 1/π, wide enough that the fraction of x/π keeps 64 correct bits after its leading zeros, and
+// the sine of the remainder is a fixed-point series: the same bits on every processor. The
+// constants are in inverse_pi_bits.h, which scripts/inverse-pi-bits.py writes.
 #include "fixed_point_sine.h"
 
 #include "inverse_pi_bits.h"

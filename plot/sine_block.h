@@ -4,8 +4,8 @@
 
 // The vector units the sine kernel is written for. Every x86-64 processor has SSE2; AVX gives
 // four lanes where SSE2 gives two. In a build without them (every processor but x86-64),
-// HasVectorUnit denies both and SineBlock runs a portable kernel under the same rules and
-// accuracy.
+// HasVectorUnit denies both and SineBlock runs the same kernel one double at a time: every unit
+// and processor gives the same bits.
 enum class SineVectorUnit { Sse2, Avx };
 
 bool HasVectorUnit(SineVectorUnit unit);

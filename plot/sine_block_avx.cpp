@@ -1,69 +1,53 @@
 // Built with -mavx. Nothing here may be an inline function that other files also use: the
-// linker could keep this file's AVX copy of it for callers on processors without AVX.
+// linker could keep this file's AVX copy of it for callers on processors without AVX (the
+// kernel's are all of internal linkage).
 #include "sine_block_detail.h"
-
-#include <sleef.h>
+#include "sine_kernel.h"
 
 #include <immintrin.h>
-
-#include <cstddef>
 
 namespace sine_block_detail {
 
 namespace {
 
-// SLEEF's sine y of x, brought to the kernel's rules. The caller loads x again after the call
-// rather than keep it: the call may clobber every vector register, so anything kept across it
-// is spilled.
-inline __m256d Adjusted(__m256d x, __m256d y)
-{
-    const __m256d signBit = _mm256_set1_pd(-0.0);
-    const __m256d magnitude = _mm256_andnot_pd(signBit, x);
-    // Ordered compares, so that NaN is neither far nor near.
-    const __m256d far = _mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p63), _CMP_GE_OQ);
-    const __m256d near = _mm256_andnot_pd(
-        far, _mm256_cmp_pd(_mm256_andnot_pd(signBit, y), _mm256_mul_pd(magnitude, _mm256_set1_pd(NearMultipleOfPiRatio)),
-                           _CMP_LT_OQ));
-    if (const int lanes = _mm256_movemask_pd(near)) [[unlikely]] {
-        alignas(32) double xs[4];
-        alignas(32) double ys[4];
-        _mm256_store_pd(xs, x);
-        _mm256_store_pd(ys, y);
-        for (int lane = 0; lane < 4; ++lane) {
-            if (lanes & (1 << lane))
-                ys[lane] = NearMultipleOfPiSine(xs[lane]);
-        }
-        y = _mm256_load_pd(ys);
+struct TAvxLanes {
+    using V = __m256d;
+    using M = __m256d;   // all ones where true
+    static constexpr int Width = 4;
+    static constexpr int AllLanes = 15;
+
+    static V Set(double v) { return _mm256_set1_pd(v); }
+    static V Load(const double *p) { return _mm256_loadu_pd(p); }
+    static void Store(double *p, V v) { _mm256_storeu_pd(p, v); }
+    static V Abs(V v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+    static V SignBit(V v) { return _mm256_and_pd(_mm256_set1_pd(-0.0), v); }
+    static V Xor(V a, V b) { return _mm256_xor_pd(a, b); }
+    static V High26(V v) { return _mm256_and_pd(v, _mm256_castsi256_pd(_mm256_set1_epi64x(~0x7ffffffLL))); }
+    // ordered and quiet: false for NaN
+    static M Less(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+    static M GreaterEqual(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static M Unordered(V v) { return _mm256_cmp_pd(v, v, _CMP_UNORD_Q); }
+    static M MaskAnd(M a, M b) { return _mm256_and_pd(a, b); }
+    static M MaskOr(M a, M b) { return _mm256_or_pd(a, b); }
+    static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
+    static V ZeroWhere(M m, V v) { return _mm256_andnot_pd(m, v); }
+    static int Bits(M m) { return _mm256_movemask_pd(m); }
+    // AVX has no 256-bit whole-number shifts: a significand bit is tested by setting it in 1.0
+    static M SignificandBit(V q, long long bit)
+    {
+        const V one = _mm256_set1_pd(1.0);
+        const V set = _mm256_or_pd(_mm256_and_pd(q, _mm256_castsi256_pd(_mm256_set1_epi64x(bit))), one);
+        return _mm256_cmp_pd(set, one, _CMP_NEQ_OQ);
     }
-    y = _mm256_andnot_pd(far, y);
-    // SLEEF gives every NaN the sign bit; std::sin hands the argument back.
-    const __m256d nan = _mm256_cmp_pd(x, x, _CMP_UNORD_Q);
-    return _mm256_or_pd(_mm256_and_pd(nan, x), _mm256_andnot_pd(nan, y));
-}
+    static M OddQuadrant(V q) { return SignificandBit(q, 1); }
+    static V NegativeQuadrant(V q) { return _mm256_and_pd(SignificandBit(q, 2), _mm256_set1_pd(-0.0)); }
+};
 
 }  // namespace
 
 void SineBlockAvx(const double *x, double *y, std::size_t count)
 {
-    constexpr std::size_t Lanes = 4;
-    std::size_t i = 0;
-    for (; i + Lanes <= count; i += Lanes) {
-        // SLEEF's entry point picks its AVX2, FMA4 or plain AVX code for this processor.
-        const __m256d sine = Sleef_sind4_u10(_mm256_loadu_pd(x + i));
-        _mm256_storeu_pd(y + i, Adjusted(_mm256_loadu_pd(x + i), sine));
-    }
-    if (i < count) {
-        // The tail goes through the same vector code, so that a value's sine does not depend
-        // on where in a block it falls. A plain loop, as std::copy would be an inline
-        // function compiled for AVX.
-        alignas(32) double lanes[Lanes] = {};
-        for (std::size_t j = 0; i + j < count; ++j)
-            lanes[j] = x[i + j];
-        const __m256d sine = Sleef_sind4_u10(_mm256_load_pd(lanes));
-        _mm256_store_pd(lanes, Adjusted(_mm256_load_pd(lanes), sine));
-        for (std::size_t j = 0; i + j < count; ++j)
-            y[i + j] = lanes[j];
-    }
+    SineKernel<TAvxLanes>(x, y, count);
 }
 
 }  // namespace sine_block_detail

@@ -1,64 +1,50 @@
 // Built only for x86-64, where every processor has SSE2.
 #include "sine_block_detail.h"
-
-#include <sleef.h>
+#include "sine_kernel.h"
 
 #include <emmintrin.h>
-
-#include <algorithm>
 
 namespace sine_block_detail {
 
 namespace {
 
-// SLEEF's sine y of x, brought to the kernel's rules. The caller loads x again after the call
-// rather than keep it: the call may clobber every vector register, so anything kept across it
-// is spilled.
-inline __m128d Adjusted(__m128d x, __m128d y)
-{
-    const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d magnitude = _mm_andnot_pd(signBit, x);
-    // Ordered compares, so that NaN is neither far nor near.
-    const __m128d far = _mm_cmpge_pd(magnitude, _mm_set1_pd(0x1p63));
-    const __m128d near =
-        _mm_andnot_pd(far, _mm_cmplt_pd(_mm_andnot_pd(signBit, y), _mm_mul_pd(magnitude, _mm_set1_pd(NearMultipleOfPiRatio))));
-    if (const int lanes = _mm_movemask_pd(near)) [[unlikely]] {
-        alignas(16) double xs[2];
-        alignas(16) double ys[2];
-        _mm_store_pd(xs, x);
-        _mm_store_pd(ys, y);
-        for (int lane = 0; lane < 2; ++lane) {
-            if (lanes & (1 << lane))
-                ys[lane] = NearMultipleOfPiSine(xs[lane]);
-        }
-        y = _mm_load_pd(ys);
+struct TSse2Lanes {
+    using V = __m128d;
+    using M = __m128d;   // all ones where true
+    static constexpr int Width = 2;
+    static constexpr int AllLanes = 3;
+
+    static V Set(double v) { return _mm_set1_pd(v); }
+    static V Load(const double *p) { return _mm_loadu_pd(p); }
+    static void Store(double *p, V v) { _mm_storeu_pd(p, v); }
+    static V Abs(V v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+    static V SignBit(V v) { return _mm_and_pd(_mm_set1_pd(-0.0), v); }
+    static V Xor(V a, V b) { return _mm_xor_pd(a, b); }
+    static V High26(V v) { return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(~0x7ffffffLL))); }
+    // ordered: false for NaN
+    static M Less(V a, V b) { return _mm_cmplt_pd(a, b); }
+    static M GreaterEqual(V a, V b) { return _mm_cmpge_pd(a, b); }
+    static M Unordered(V v) { return _mm_cmpunord_pd(v, v); }
+    static M MaskAnd(M a, M b) { return _mm_and_pd(a, b); }
+    static M MaskOr(M a, M b) { return _mm_or_pd(a, b); }
+    static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+    static V ZeroWhere(M m, V v) { return _mm_andnot_pd(m, v); }
+    static int Bits(M m) { return _mm_movemask_pd(m); }
+    // the lowest significand bit spread over its lane
+    static M OddQuadrant(V q)
+    {
+        const __m128i low = _mm_slli_epi64(_mm_castpd_si128(q), 63);
+        return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_srai_epi32(low, 31), _MM_SHUFFLE(3, 3, 1, 1)));
     }
-    y = _mm_andnot_pd(far, y);
-    // SLEEF gives every NaN the sign bit; std::sin hands the argument back.
-    const __m128d nan = _mm_cmpunord_pd(x, x);
-    return _mm_or_pd(_mm_and_pd(nan, x), _mm_andnot_pd(nan, y));
-}
+    // the sign bit where the second lowest significand bit is set
+    static V NegativeQuadrant(V q) { return _mm_castsi128_pd(_mm_slli_epi64(_mm_srli_epi64(_mm_castpd_si128(q), 1), 63)); }
+};
 
 }  // namespace
 
 void SineBlockSse2(const double *x, double *y, std::size_t count)
 {
-    constexpr std::size_t Lanes = 2;
-    std::size_t i = 0;
-    for (; i + Lanes <= count; i += Lanes) {
-        // SLEEF's entry point picks its best two-lane code for this processor.
-        const __m128d sine = Sleef_sind2_u10(_mm_loadu_pd(x + i));
-        _mm_storeu_pd(y + i, Adjusted(_mm_loadu_pd(x + i), sine));
-    }
-    if (i < count) {
-        // The tail goes through the same vector code, so that a value's sine does not depend
-        // on where in a block it falls.
-        alignas(16) double lanes[Lanes] = {};
-        std::copy(x + i, x + count, lanes);
-        const __m128d sine = Sleef_sind2_u10(_mm_load_pd(lanes));
-        _mm_store_pd(lanes, Adjusted(_mm_load_pd(lanes), sine));
-        std::copy(lanes, lanes + (count - i), y + i);
-    }
+    SineKernel<TSse2Lanes>(x, y, count);
 }
 
 }  // namespace sine_block_detail

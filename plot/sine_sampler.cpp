@@ -53,13 +53,11 @@ WalkOutcome WalkUp(double xmin, double xmax, double step)
     constexpr std::int64_t Grid53 = std::int64_t(1) << 53;
     constexpr std::int64_t Grid52 = std::int64_t(1) << 52;
 
-    const TDoublePrecision precision;
-    xmax = AsDouble(xmax);
-    step = AsDouble(step);
     WalkOutcome outcome;
-    double x = AsDouble(xmin);
+    double x = xmin;
     for (;;) {
         for (int i = 0; i < 2; ++i) {
+            // past the largest double the sum is infinite, which ends the walk
             const double next = AsDouble(x + step);
             if (!std::isfinite(next) || next > xmax)
                 return outcome;
@@ -81,11 +79,11 @@ WalkOutcome WalkUp(double xmin, double xmax, double step)
         const std::int64_t units = static_cast<std::int64_t>(std::ldexp(x, -gridExponent));
         // exact but where it leaves the doubles: past the top one step leaves the grid, below
         // the subnormals it is less than half a spacing, which moves nothing
-        const double stepUnits = AsDouble(std::ldexp(step, -gridExponent));
+        const double stepUnits = std::ldexp(step, -gridExponent);
         if (!(stepUnits < 0x1p53))
             continue;   // one step leaves the grid
         const double wholeUnits = std::floor(stepUnits);
-        const double fraction = AsDouble(stepUnits - wholeUnits);   // exact
+        const double fraction = stepUnits - wholeUnits;   // exact
         const std::int64_t whole = static_cast<std::int64_t>(wholeUnits);
         std::int64_t reach;
         if (fine || x > 0)
@@ -105,8 +103,9 @@ WalkOutcome WalkUp(double xmin, double xmax, double step)
         // Two points short of xmax, so that the real steps settle the end exactly. The distance
         // is taken in doubles, a rounding of at most 2^-53 of it: in spacings that is under 8
         // as long as it matters, below 2^56 spacings, and it is taken off. Beyond that the
-        // grid ends first.
-        const double leftUnits = AsDouble(std::ldexp(AsDouble(xmax - x), -gridExponent));
+        // grid ends first. A distance past the largest double (from near -DBL_MAX to near
+        // DBL_MAX) is infinite, so that no scaling brings it back among the doubles.
+        const double leftUnits = std::ldexp(AsDouble(xmax - x), -gridExponent);
         std::int64_t jump = inGrid;
         if (leftUnits < 0x1p56) {
             const std::int64_t left = static_cast<std::int64_t>(std::floor(leftUnits)) - 8;
@@ -117,7 +116,7 @@ WalkOutcome WalkUp(double xmin, double xmax, double step)
         if (jump < 1)
             continue;
         // exact: it lies on the grid, below 2^53 spacings in magnitude
-        x = AsDouble(std::ldexp(static_cast<double>(units + jump * advance), gridExponent));
+        x = std::ldexp(static_cast<double>(units + jump * advance), gridExponent);
         outcome.Count += static_cast<std::uint64_t>(jump);
     }
 }
@@ -142,12 +141,10 @@ std::int64_t PlannedCount(double xmin, double xmax, double step)
 
     // The first point always comes; a walk whose first advance already passes xmax (or
     // overflows) has no more, whatever the step.
-    {
-        const TDoublePrecision precision;
-        const double first = AsDouble(AsDouble(xmin) + AsDouble(step));
-        if (!std::isfinite(first) || first > xmax)
-            return 1;
-    }
+    // past the largest double the sum is infinite, which also ends the walk
+    const double first = AsDouble(xmin + step);
+    if (!std::isfinite(first) || first > xmax)
+        return 1;
 
     // From here x ≤ xmax after the first advance, so the walk ends only if x keeps growing,
     // or if it overflows on the way.

@@ -110,20 +110,17 @@ void SampleSineBlocksInto(const SineWalk &walk, Place &&place, BlockConsumer &&c
         double *const xs = room.Xs && room.Ys ? room.Xs : ownXs;
         double *const ys = room.Xs && room.Ys ? room.Ys : ownYs;
         // x walks on its own first: the sine of the whole block then runs on the vector unit.
-        // Each x is the double the plan counted with, also where registers are wider.
+        // Each x is the double the plan counted with; a sum past the largest double is
+        // infinite, as the overflow test needs, also where registers are wider.
         std::size_t count = 0;
-        {
-            const TDoublePrecision precision;
-            x = AsDouble(x);
-            do {
-                xs[count++] = x;
-                x = AsDouble(x + step);
-                if (!std::isfinite(x)) [[unlikely]]
-                    overflow = last = true;
-                else if (x > xmax || --remaining == 0)
-                    last = true;
-            } while (!last && count < most);
-        }
+        do {
+            xs[count++] = x;
+            x = AsDouble(x + step);
+            if (!std::isfinite(x)) [[unlikely]]
+                overflow = last = true;
+            else if (x > xmax || --remaining == 0)
+                last = true;
+        } while (!last && count < most);
         SineBlock(xs, ys, count);
         consumer(static_cast<const double *>(xs), static_cast<const double *>(ys), count);
     }

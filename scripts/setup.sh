@@ -19,8 +19,7 @@ source scripts/lib/apt.sh
 
 # Building and running the program.
 build_packages=(
-    cmake ninja-build g++ pkg-config
-    libsleef-dev
+    cmake ninja-build g++
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # the window's fonts: Liberation Sans is what the layout was drawn for
     fonts-liberation fonts-dejavu-core

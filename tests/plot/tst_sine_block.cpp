@@ -1,5 +1,5 @@
-#include "sine_block.h"
 #include "sine_block_detail.h"
+#include "sine_kernels.h"
 #include "sine_reference.h"
 
 #include <QTest>
@@ -33,55 +33,12 @@ namespace {
 
 quint64 Bits(double v) { return std::bit_cast<quint64>(v); }
 
-QByteArray HexText(double v)
-{
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), std::fabs(v), std::chars_format::hex).ptr;
-    return (std::signbit(v) ? "-0x" : "0x") + QByteArray(text.data(), end - text.data());
-}
-
-// A kernel under test: the portable one, which every build has, and each vector unit this
-// processor has.
-struct Kernel {
-    const char *name;
-    void (*run)(const double *x, double *y, std::size_t count);
-};
-
-std::vector<Kernel> Kernels()
-{
-    std::vector<Kernel> kernels{{"portable", sine_block_detail::SineBlockPortable}};
-    if (HasVectorUnit(SineVectorUnit::Sse2))
-        kernels.push_back({"SSE2", [](const double *x, double *y, std::size_t n) { SineBlock(x, y, n, SineVectorUnit::Sse2); }});
-    if (HasVectorUnit(SineVectorUnit::Avx))
-        kernels.push_back({"AVX", [](const double *x, double *y, std::size_t n) { SineBlock(x, y, n, SineVectorUnit::Avx); }});
-    return kernels;
-}
-
-// The sine of x computed at each place of a block of seven by each kernel: every place of a
-// four- and a two-lane vector and of both tails.
-std::vector<double> SinesEverywhere(double x)
-{
-    constexpr std::size_t Count = 7;
-    std::vector<double> sines;
-    for (const Kernel &kernel : Kernels()) {
-        for (std::size_t place = 0; place < Count; ++place) {
-            std::array<double, Count> xs;
-            xs.fill(0.5);
-            xs[place] = x;
-            std::array<double, Count> ys{};
-            kernel.run(xs.data(), ys.data(), Count);
-            sines.push_back(ys[place]);
-        }
-    }
-    return sines;
-}
-
 }  // namespace
 
 void tst_SineBlock::initTestCase()
 {
-    for (const Kernel &kernel : Kernels())
-        qInfo("kernel %s", kernel.name);
+    for (const TSineKernel &kernel : SineKernels())
+        qInfo("kernel %s", kernel.Name);
 }
 
 void tst_SineBlock::CorrectlyRoundedWithinOneUlp_data()
@@ -223,11 +180,11 @@ void tst_SineBlock::RandomArguments()
     for (std::size_t i = 0; i < Count; ++i)
         references[i] = ReferenceSine(xs[i]);
 
-    for (const Kernel &kernel : Kernels()) {
+    for (const TSineKernel &kernel : SineKernels()) {
         std::vector<double> ys(Count);
         // Blocks of an odd length, so that the tails are exercised too.
         for (std::size_t i = 0; i < Count; i += 997)
-            kernel.run(xs.data() + i, ys.data() + i, std::min<std::size_t>(997, Count - i));
+            kernel.Run(xs.data() + i, ys.data() + i, std::min<std::size_t>(997, Count - i));
 
         quint64 worst = 0;
         quint64 worstStd = 0;
@@ -235,14 +192,14 @@ void tst_SineBlock::RandomArguments()
         for (std::size_t i = 0; i < Count; ++i) {
             const quint64 distance = UlpDistance(ys[i], references[i]);
             if (distance > 1)
-                QFAIL((HexText(xs[i]) + " gives " + HexText(ys[i]) + " on " + kernel.name).constData());
+                QFAIL((HexText(xs[i]) + " gives " + HexText(ys[i]) + " on " + kernel.Name).constData());
             worst = std::max(worst, distance);
             const double scalar = std::fabs(xs[i]) >= 0x1p63 ? 0.0 : std::sin(xs[i]);
             worstStd = std::max(worstStd, UlpDistance(ys[i], scalar));
             differFromStd += Bits(ys[i]) != Bits(scalar);
         }
         qInfo("%s: at most %llu ulp from the reference, %llu from std::sin; %zu of %zu differ from std::sin",
-              kernel.name, worst, worstStd, differFromStd, Count);
+              kernel.Name, worst, worstStd, differFromStd, Count);
     }
 }
 
@@ -263,20 +220,20 @@ void tst_SineBlock::TouchesOnlyCount()
     // a value no sine has; finite, so that it keeps its bits through any register (a
     // signalling NaN comes out of the x87 unit quiet)
     const double untouched = 0x1.23456789abcdep+1000;
-    for (const Kernel &kernel : Kernels()) {
+    for (const TSineKernel &kernel : SineKernels()) {
         std::array<double, 12> xs;
         for (std::size_t i = 0; i < xs.size(); ++i)
             xs[i] = 0.25 * double(i + 1);
         std::array<double, 12> ys;
         ys.fill(untouched);
-        kernel.run(xs.data(), ys.data(), std::size_t(count));
+        kernel.Run(xs.data(), ys.data(), std::size_t(count));
 
         std::array<double, 12> inPlace = xs;
-        kernel.run(inPlace.data(), inPlace.data(), std::size_t(count));
+        kernel.Run(inPlace.data(), inPlace.data(), std::size_t(count));
 
         for (std::size_t i = 0; i < xs.size(); ++i) {
             if (int(i) < count) {
-                QVERIFY2(UlpDistance(ys[i], ReferenceSine(xs[i])) <= 1, kernel.name);
+                QVERIFY2(UlpDistance(ys[i], ReferenceSine(xs[i])) <= 1, kernel.Name);
                 QCOMPARE(Bits(inPlace[i]), Bits(ys[i]));
             } else {
                 QCOMPARE(Bits(ys[i]), Bits(untouched));

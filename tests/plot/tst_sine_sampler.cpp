@@ -55,16 +55,16 @@ std::vector<Point> Sample(double xmin, double xmax, double step)
     return points;
 }
 
-// The walk the sampler must reproduce, stepped here by plain addition, each sum a double
-// (also in the x87's wider registers), and cut off well beyond any row's count.
+// The walk the sampler must reproduce, stepped here by plain addition, each sum a double (past
+// the largest double an infinite one, also in the x87's wider registers), and cut off well
+// beyond any row's count.
 std::vector<double> ExpectedXs(double xmin, double xmax, double step)
 {
-    const TDoublePrecision precision;
     std::vector<double> xs;
-    double x = AsDouble(xmin);
+    double x = xmin;
     do {
         xs.push_back(x);
-        x = AsDouble(x + AsDouble(step));
+        x = AsDouble(x + step);
     } while (std::isfinite(x) && x <= xmax && xs.size() < 10'000'000);
     return xs;
 }
@@ -72,12 +72,11 @@ std::vector<double> ExpectedXs(double xmin, double xmax, double step)
 // The same walk, only counted, for walks too long to keep.
 std::int64_t WalkedCount(double xmin, double xmax, double step)
 {
-    const TDoublePrecision precision;
     std::int64_t count = 0;
-    double x = AsDouble(xmin);
+    double x = xmin;
     do {
         ++count;
-        x = AsDouble(x + AsDouble(step));
+        x = AsDouble(x + step);
     } while (std::isfinite(x) && x <= xmax);
     return count;
 }

@@ -141,15 +141,12 @@ struct WalkOutcome {
 
 WalkOutcome ReplayWalk(double xmin, double xmax, double step, int maxPoints)
 {
-    // each advance and comparison of doubles, as the walk's rule counts on
-    const TDoublePrecision precision;
-    xmax = AsDouble(xmax);
-    step = AsDouble(step);
     WalkOutcome outcome;
-    double x = AsDouble(xmin);
+    double x = xmin;
     for (;;) {
         ++outcome.Points;
         outcome.LastX = x;
+        // past the largest double the sum is infinite, as the overflow test needs
         x = AsDouble(x + step);
         if (!std::isfinite(x)) {
             outcome.Overflow = true;
@@ -165,9 +162,9 @@ WalkOutcome ReplayWalk(double xmin, double xmax, double step, int maxPoints)
     // away from it, to overflow at the far end of the doubles.
     outcome.Points = 0;
     // in halves, where the distance may exceed the largest double: exact for normal numbers
-    const double halfLeft = AsDouble(step > 0 ? xmax * 0.5 - x * 0.5 : x * 0.5 + std::numeric_limits<double>::max() * 0.5);
-    const double nominal = AsDouble(2 * AsDouble(halfLeft / std::fabs(step)));
-    if (step == 0 || AsDouble(x + step) == x || nominal > 3e8)
+    const double halfLeft = step > 0 ? xmax * 0.5 - x * 0.5 : x * 0.5 + std::numeric_limits<double>::max() * 0.5;
+    const double nominal = 2 * (halfLeft / std::fabs(step));
+    if (step == 0 || x + step == x || nominal > 3e8)
         outcome.Result = WalkOutcome::Kind::Refused;
     else
         outcome.Result = WalkOutcome::Kind::TooLongToTry;

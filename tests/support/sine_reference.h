@@ -13,10 +13,10 @@ struct SineCase {
 };
 
 // Arguments near multiples of π, where the reduction by π decides every bit: the two doubles
-// closest to a multiple of π in each binade from 2 to 2^63, and those where a search found
-// SLEEF's sine or the C library's more than 1 ulp from the correctly rounded value. Their
-// sines were taken outside this program, to 2500 bits with mpmath (each at least 10^-5 ulp
-// from a rounding boundary), and rounded once.
+// closest to a multiple of π in each binade from 2 to 2^63, and those where a search found a
+// vector library's sine (the program's former kernel) or the C library's more than 1 ulp from
+// the correctly rounded value. Their sines were taken outside this program, to 2500 bits with
+// mpmath (each at least 10^-5 ulp from a rounding boundary), and rounded once.
 inline constexpr SineCase SineHardCases[] = {
     {0x1.921fb54442d19p+1, -0x1.72cece675d1fdp-52}, {0x1.921fb54442d19p+2, 0x1.72cece675d1fdp-51},
     {0x1.921fb54442d19p+3, 0x1.72cece675d1fdp-50}, {0x1.f6a7a2955385fp+3, -0x1.4f8282013467cp-50},

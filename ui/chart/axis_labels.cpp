@@ -47,15 +47,17 @@ const std::vector<double> &Steps125()
 // double range (−1e308 … 1e308) it is taken in halves, which hold it: halving a value that
 // large is exact, and the ends' halves differ by less than the largest double. The quotient
 // may then pass the largest double, which only a step below 1 gives, and no rule looks at it
-// but to see that it is larger than any count of labels. Called under TDoublePrecision.
+// but to see that it is larger than any count of labels.
 double RangeOverStep(double minimum, double maximum, double step)
 {
+    // past the largest double the range is infinite, as the test below needs, also where
+    // registers are wider
     const double range = AsDouble(maximum - minimum);
-    const double ratio = AsDouble(range / step);
+    const double ratio = range / step;
     if (std::isfinite(range) || std::isnan(ratio))
         return ratio;
-    const double halfRange = AsDouble(maximum * 0.5 - minimum * 0.5);
-    return AsDouble(2 * AsDouble(halfRange / step));
+    const double halfRange = maximum * 0.5 - minimum * 0.5;
+    return 2 * (halfRange / step);
 }
 
 double RoundTiesToEven(double value) { return std::nearbyint(value); }
@@ -75,30 +77,24 @@ double Next125Step(double step)
 
 double AxisLabelGap(double labelSizePx)
 {
-    const TDoublePrecision precision;
-    labelSizePx = AsDouble(labelSizePx);
     // S × 10 ÷ 100 to the nearest whole number, a half going down
     if (labelSizePx == std::floor(labelSizePx) && std::abs(labelSizePx) < 1e15)
-        return std::floor(AsDouble(AsDouble(labelSizePx + 4) / 10));
-    return std::ceil(AsDouble(AsDouble(AsDouble(labelSizePx * 10) / 100) - 0.5));
+        return std::floor((labelSizePx + 4) / 10);
+    return std::ceil(labelSizePx * 10 / 100 - 0.5);
 }
 
 double AxisLabelStep(double minimum, double maximum, double increment, double labelSizePx, double axisLengthPx)
 {
-    const TDoublePrecision precision;
-    minimum = AsDouble(minimum);
-    maximum = AsDouble(maximum);
-    labelSizePx = AsDouble(labelSizePx);
     double fitting = 1;
     if (labelSizePx > 0) {
-        const double size = AsDouble(labelSizePx + AxisLabelGap(labelSizePx));
-        fitting = RoundTiesToEven(AsDouble(AsDouble(axisLengthPx) / size));
+        const double size = labelSizePx + AxisLabelGap(labelSizePx);
+        fitting = RoundTiesToEven(axisLengthPx / size);
     }
     if (!(fitting >= 1))
         return MinLabelStep;
 
     // a range of −1e308 … 1e308 overflows to infinity, which is at least 1 all the same
-    const double range = AsDouble(maximum - minimum);
+    const double range = maximum - minimum;
     double step = increment > 0 ? increment : (std::abs(range) >= 1 ? 1.0 : MinLabelStep);
     for (int widening = 0; widening < MaxStepWidenings; ++widening) {
         const double ratio = RangeOverStep(minimum, maximum, step);
@@ -118,16 +114,12 @@ std::vector<double> AxisLabelValues(double minimum, double maximum, double step)
         return {minimum};
     if (!std::isfinite(minimum) || !std::isfinite(maximum) || !std::isfinite(step) || !(step > 0))
         return {};
-    const TDoublePrecision precision;
-    minimum = AsDouble(minimum);
-    maximum = AsDouble(maximum);
-    step = AsDouble(step);
     if (!(std::abs(RangeOverStep(minimum, maximum, step)) < MaxLabelSteps))
         return {};
 
-    double label = AsDouble(step * std::trunc(AsDouble(maximum / step)));
+    double label = step * std::trunc(maximum / step);
     for (int lowering = 0; label > maximum; ++lowering) {
-        const double lower = AsDouble(label - step);
+        const double lower = label - step;
         // a step below the resolution of the ends: the nearest label we can name is Maximum
         if (lower == label || lowering >= MaxLabelsPerAxis) {
             label = maximum;
@@ -140,12 +132,12 @@ std::vector<double> AxisLabelValues(double minimum, double maximum, double step)
 
     // Near -DBL_MAX the bound rounds to -inf; every finite label lies above it all the same,
     // and -DBL_MAX keeps the walk from running on to an infinite one.
-    const double tolerance = AsDouble(LabelEndTolerance * AsDouble(1 + std::abs(minimum)));
-    const double lowest = std::max(AsDouble(minimum - tolerance), -std::numeric_limits<double>::max());
+    const double tolerance = LabelEndTolerance * (1 + std::abs(minimum));
+    const double lowest = std::max(minimum - tolerance, -std::numeric_limits<double>::max());
     std::vector<double> labels;
     while (label >= lowest && int(labels.size()) < MaxLabelsPerAxis) {
         labels.push_back(label);
-        const double next = AsDouble(label - step);
+        const double next = label - step;
         if (next == label)
             break;   // the walk stalls; one more label would repeat this one
         label = next;

@@ -27,22 +27,22 @@ struct AxisMap {
         if (Minimum == Maximum)
             return (PixelStart + PixelEnd) / 2;
         // a span such as -1e308 … 1e308 overflows, and so may a value's distance from Minimum
-        const TDoublePrecision precision;
-        const double scale = HalvingScale(AsDouble(Minimum));
-        const double minimum = AsDouble(Minimum * scale);
-        const double t = AsDouble(AsDouble(value * scale - minimum) / AsDouble(Maximum * scale - minimum));
-        return AsDouble(PixelStart + AsDouble(t * AsDouble(PixelEnd - PixelStart)));
+        const double scale = HalvingScale(Minimum);
+        const double minimum = Minimum * scale;
+        const double t = (value * scale - minimum) / (Maximum * scale - minimum);
+        return PixelStart + t * (PixelEnd - PixelStart);
     }
 
     double ToValue(double pixel) const
     {
         if (PixelStart == PixelEnd)
             return Minimum;
-        const TDoublePrecision precision;
-        const double scale = HalvingScale(AsDouble(Minimum));
-        const double minimum = AsDouble(Minimum * scale);
-        const double t = AsDouble(AsDouble(pixel - PixelStart) / AsDouble(PixelEnd - PixelStart));
-        // past the largest double the division gives the infinity of its sign
-        return AsDouble(AsDouble(minimum + AsDouble(t * AsDouble(Maximum * scale - minimum))) / scale);
+        const double scale = HalvingScale(Minimum);
+        const double minimum = Minimum * scale;
+        const double t = (pixel - PixelStart) / (PixelEnd - PixelStart);
+        // Past the largest double the division gives the infinity of its sign, which the
+        // difference of two values (a scroll's shift) needs to see as not finite: stored, also
+        // from the x87's wider registers.
+        return AsDouble((minimum + t * (Maximum * scale - minimum)) / scale);
     }
 };

@@ -52,21 +52,22 @@ class DeviceAxis {
 public:
     DeviceAxis(const AxisMap &map, double devicePixelRatio)
     {
-        const double pixels = AsDouble(AsDouble(map.PixelEnd - map.PixelStart) * devicePixelRatio);
+        const double pixels = (map.PixelEnd - map.PixelStart) * devicePixelRatio;
         if (map.Minimum == map.Maximum || pixels == 0) {
             constant_ = true;
             middle_ = DevicePixel((map.PixelStart + map.PixelEnd) / 2, devicePixelRatio);
             return;
         }
         scale_ = HalvingScale(map.Minimum);
-        if (!std::isfinite(AsDouble(pixels / AsDouble(map.Maximum - map.Minimum))))
-            // the span lies below 2^-1000 or so, and so do both ends (the span is at least
-            // their spacing): scaled, they stay far below overflow
+        // The quotient past the largest double, stored so as to be infinite also from the x87's
+        // wider registers, says that the span lies below 2^-1000 or so, and so do both ends
+        // (the span is at least their spacing): scaled, they stay far below overflow.
+        if (!std::isfinite(AsDouble(pixels / (map.Maximum - map.Minimum))))
             scale_ = 0x1p512;
         unscale_ = 1 / scale_;   // exact, a power of two: a product where a quotient would be slower
-        minimum_ = AsDouble(map.Minimum * scale_);
-        start_ = AsDouble(map.PixelStart * devicePixelRatio);
-        factor_ = AsDouble(pixels / AsDouble(map.Maximum * scale_ - minimum_));
+        minimum_ = map.Minimum * scale_;
+        start_ = map.PixelStart * devicePixelRatio;
+        factor_ = pixels / (map.Maximum * scale_ - minimum_);
     }
 
     double Pixel(double value) const
@@ -74,7 +75,7 @@ public:
         if (constant_)
             return middle_;
         // a NaN passes the clamp and the floor as it is
-        return std::floor(Clamp(AsDouble(start_ + AsDouble(AsDouble(value * scale_ - minimum_) * factor_))));
+        return std::floor(Clamp(start_ + (value * scale_ - minimum_) * factor_));
     }
 
     // Roughly the value at a device coordinate, as a first guess for searches; NaN when every
@@ -83,7 +84,7 @@ public:
     {
         if (constant_)
             return std::numeric_limits<double>::quiet_NaN();
-        return AsDouble(AsDouble(minimum_ + AsDouble(AsDouble(device - start_) / factor_)) * unscale_);
+        return (minimum_ + (device - start_) / factor_) * unscale_;
     }
 
 private:
@@ -269,13 +270,14 @@ DrawnRange ChooseDrawnRange(const TLineSeries &series, const AxisMap &xMap)
     range.Last = std::min(series.LowerBound(xMap.Maximum, range.First, count), count - 1);
     if (range.First > 0) {
         // interpolate in values, then map; x1 - x0 and y1 - y0 may exceed the double range,
-        // and are then taken in halves (see HalvingScale)
+        // and are then taken in halves (see HalvingScale): stored, so that past the largest
+        // double they are infinite also from the x87's wider registers
         const int before = range.First - 1;
         const double x0 = x[before], x1 = x[range.First], y0 = y[before], y1 = y[range.First];
         const double xScale = std::isfinite(AsDouble(x1 - x0)) ? 1.0 : 0.5;
         const double yScale = std::isfinite(AsDouble(y1 - y0)) ? 1.0 : 0.5;
-        const double t = AsDouble(AsDouble(xMap.Minimum * xScale - x0 * xScale) / AsDouble(x1 * xScale - x0 * xScale));
-        range.EntryY = AsDouble(AsDouble(y0 * yScale + AsDouble(t * AsDouble(y1 * yScale - y0 * yScale))) / yScale);
+        const double t = (xMap.Minimum * xScale - x0 * xScale) / (x1 * xScale - x0 * xScale);
+        range.EntryY = (y0 * yScale + t * (y1 * yScale - y0 * yScale)) / yScale;
         range.HasEntry = true;
     }
     return range;
@@ -472,9 +474,6 @@ bool CentredPixel(double coordinate, int offset, int &pixel)
 std::vector<QPolygonF> FullLinePath(const TLineSeries &series, const AxisMap &x, const AxisMap &y,
                                     const QRectF &clipRect, double devicePixelRatio)
 {
-    // every column, row and clipped end as a double, as on any processor
-    const TDoublePrecision precision;
-    devicePixelRatio = AsDouble(devicePixelRatio);
     const DrawnRange range = ChooseDrawnRange(series, x);
     const DeviceMapper mapper(series, x, y, devicePixelRatio);
     PathBuilder path(clipRect, devicePixelRatio);
@@ -516,8 +515,6 @@ std::vector<QPolygonF> ThinnedPath(const TLineSeries &series, const AxisMap &x, 
                                    const QRectF &clipRect, double devicePixelRatio,
                                    const std::vector<TColumn> *kept, std::vector<TColumn> *found)
 {
-    const TDoublePrecision precision;
-    devicePixelRatio = AsDouble(devicePixelRatio);
     // columns are found by searching x, which needs x to map left to right
     if (!(x.PixelEnd >= x.PixelStart) || !(x.Maximum >= x.Minimum))
         return FullLinePath(series, x, y, clipRect, devicePixelRatio);
