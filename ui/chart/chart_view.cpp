@@ -38,9 +38,9 @@ QFont ChartFont(int pixelSize)
 }
 
 // One device pixel wide at any pixel ratio. Qt fades a line thinner than a pixel, and 1 / 1.5
-// times 1.5 is 1 only once rounded to a double: an x87 unit keeps it a hair below. Where the
-// exact product falls short the width is taken an ulp wider, whose product rounds to 1 all
-// the same.
+// times 1.5 is 1 only once rounded to a double: a Qt built to keep wider intermediates (an x87
+// unit at its own precision) sees it a hair below. Where the exact product falls short the
+// width is taken an ulp wider, whose product rounds to 1 all the same.
 QPen DevicePixelPen(const QColor &colour, double ratio, Qt::PenStyle style = Qt::SolidLine)
 {
     double width = 1 / ratio;
